@@ -1,0 +1,18 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+// Runs the registered benchmarks, then prints one line per comparison:
+//   ratio NAME VALUE target TARGET
+// where VALUE is ours divided by the reference (real time per iteration).
+// Register comparisons before calling runBenchmarksWithRatios.
+namespace bench {
+
+void compare(const std::string& name, const std::string& ours, const std::string& reference, double target);
+// A ratio computed by the benchmark itself (a size, say), printed as is.
+void reportRatio(const std::string& name, double value, double target);
+int runBenchmarksWithRatios(int argc, char** argv);
+
+} // namespace bench
