@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+
+class clsImageMMX;
+
+// Bitmap decoder: BMP files, bitmap handles and pictures.
+class clsBMPparser {
+public:
+    bool LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qint64 streamOffset, qint64 streamLength);
+};
