@@ -39,6 +39,13 @@ TEST(clsCDECL, Crc32OfZlibGivesTheStandardChecksumAsLong)
                                          {0, address(data), 9});
     EXPECT_EQ(crc.metaType().id(), QMetaType::Int);
     EXPECT_EQ(static_cast<quint32>(crc.toInt()), 0xCBF43926u);
+
+    // A running checksum goes back in as the Long it came out as, negative or not.
+    QVariant running = 0;
+    for (const char* part : {"1234", "56789"})
+        running = bridge.CallFunc(zlib, clsCDECL::retLong, QStringLiteral("crc32"),
+                                  {running, address(part), qint64(qstrlen(part))});
+    EXPECT_EQ(running, crc);
 }
 
 TEST(clsCDECL, ReturnTypesConvertTheResult)

@@ -87,6 +87,11 @@ TEST_F(SmallPages, ValueReadEarlierStaysUnchanged)
     EXPECT_EQ(first, QStringLiteral("abc"));
     EXPECT_EQ(second, QStringLiteral("abcdefgh"));
     EXPECT_EQ(builder.Value(), QStringLiteral("XYZ"));
+
+    // The builder's own text appended to itself.
+    builder.Append(builder.Value());
+    builder.Append(builder.Value());
+    EXPECT_EQ(builder.Value(), QStringLiteral("XYZXYZXYZXYZ"));
 }
 
 TEST_F(SmallPages, TextBeyondTheCapacityIsDropped)
