@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 #include <vector>
 
 // The 32-bit image object: one image with per-pixel alpha.
@@ -38,6 +39,16 @@ public:
     Q_INVOKABLE bool InitializeDIB(int Width, int Height);
     Q_INVOKABLE void DestroyDIB();
     Q_INVOKABLE void EraseDIB();
+
+    // --- Targa saving (clsImageMMXTga.cpp) ---
+    // Writes the image as a version 2 Targa file; asks before replacing an
+    // existing file when PromptOverwrite is set.
+    Q_INVOKABLE bool SaveToFile_TGA(const QString& FileName, bool Compress = false, bool ReduceBitDepth = false,
+                                    bool AllowPreMultipliedPixels = false, bool PromptOverwrite = true);
+    // The same Targa bytes into outStream; PromptOverwrite is not used.
+    Q_INVOKABLE bool SaveToStream_TGA(QByteArray& outStream, bool Compress = false, bool ReduceBitDepth = false,
+                                      bool AllowPreMultipliedPixels = false, bool PromptOverwrite = true);
+    // --- end of Targa saving ---
 
     // Operations for the decoders and encoders inside the library.
     void SetImageType(int value) { m_imageType = value; }
