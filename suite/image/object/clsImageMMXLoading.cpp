@@ -206,3 +206,25 @@ int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
     // directory, which it does not publish yet.
     return 0;
 }
+
+bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& ResSection, QObject* VBglobal,
+                                      int iconCx, int iconCy, qint64 streamStart, qint64 streamLength,
+                                      int iconBitDepth)
+{
+    if (ResSection.typeId() != QMetaType::QString) {
+        // Picture resources need the standard picture type of the graphics layer.
+        DestroyDIB();
+        return false;
+    }
+    QByteArray bytes;
+    const bool hostAnswered =
+        VBglobal && QMetaObject::invokeMethod(VBglobal, "LoadResData", Q_RETURN_ARG(QByteArray, bytes),
+                                              Q_ARG(QVariant, ResIndex), Q_ARG(QVariant, ResSection));
+    if (!hostAnswered) {
+        QFile resource(QStringLiteral(":/%1/%2").arg(ResSection.toString(), ResIndex.toString()));
+        if (resource.open(QIODevice::ReadOnly))
+            bytes = resource.readAll();
+    }
+    LoadPicFromStream(bytes, iconCx, iconCy, streamStart, streamLength, false, iconBitDepth);
+    return m_bits != nullptr;
+}
