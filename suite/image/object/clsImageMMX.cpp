@@ -4,6 +4,7 @@
 
 #include "image/object/ImageScaler.h"
 #include "image/object/Mod_Y.h"
+#include "platform/gdi/Gdi.h"
 
 #include <QGuiApplication>
 #include <QClipboard>
@@ -53,6 +54,12 @@ clsImageMMX::~clsImageMMX()
 
 void clsImageMMX::setManageOwnDC(bool value)
 {
+    if (!value) {
+        deselectBuffer();
+        deleteOwnDC();
+    } else if (m_bits) {
+        createOwnDC();
+    }
     m_manageOwnDC = value;
 }
 
@@ -96,17 +103,76 @@ bool clsImageMMX::allocatePixels(int width, int height)
     const qint64 bytes = qint64(width) * height * 4;
     if (bytes > std::numeric_limits<int>::max())
         return false;
-    m_storage.assign(size_t(bytes), 0);
-    m_bits = m_storage.data();
+    zw::gdi::BITMAPINFO info{};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height; // positive: rows bottom-up
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = zw::gdi::BI_RGB;
+    info.bmiHeader.biSizeImage = quint32(bytes);
+    const zw::gdi::HDC screen = zw::gdi::GetDC(0);
+    void* bits = nullptr;
+    m_dibHandle = zw::gdi::CreateDIBSection(screen, &info, zw::gdi::DIB_RGB_COLORS, &bits);
+    zw::gdi::ReleaseDC(0, screen);
+    if (!m_dibHandle)
+        return false;
+    m_bits = static_cast<uchar*>(bits);
+    if (m_manageOwnDC)
+        createOwnDC();
     return true;
 }
 
 void clsImageMMX::releasePixels()
 {
-    m_storage.clear();
-    m_storage.shrink_to_fit();
-    m_bits = nullptr;
+    zw::gdi::DeleteObject(m_dibHandle);
     m_dibHandle = 0;
+    m_bits = nullptr;
+}
+
+void clsImageMMX::createOwnDC()
+{
+    if (m_ownDC)
+        return;
+    const zw::gdi::HDC screen = zw::gdi::GetDC(0);
+    m_ownDC = zw::gdi::CreateCompatibleDC(screen);
+    zw::gdi::ReleaseDC(0, screen);
+}
+
+void clsImageMMX::deleteOwnDC()
+{
+    if (!m_ownDC)
+        return;
+    zw::gdi::DeleteDC(m_ownDC);
+    m_ownDC = 0;
+}
+
+void clsImageMMX::selectBuffer()
+{
+    if (m_previousBitmap || !m_bits)
+        return;
+    createOwnDC();
+    m_previousBitmap = zw::gdi::SelectObject(m_ownDC, m_dibHandle);
+}
+
+void clsImageMMX::deselectBuffer()
+{
+    if (!m_previousBitmap)
+        return;
+    zw::gdi::SelectObject(m_ownDC, m_previousBitmap);
+    m_previousBitmap = 0;
+}
+
+qintptr clsImageMMX::LoadDIBinDC(bool bLoad)
+{
+    if (bLoad) {
+        selectBuffer();
+        return m_previousBitmap ? m_ownDC : 0;
+    }
+    if (m_previousBitmap) {
+        deselectBuffer();
+        if (!m_manageOwnDC)
+            deleteOwnDC();
+    }
+    return 0;
 }
 
 bool clsImageMMX::InitializeDIB(int width, int height)
@@ -125,6 +191,8 @@ bool clsImageMMX::InitializeDIB(int width, int height)
 
 void clsImageMMX::DestroyDIB()
 {
+    deselectBuffer();
+    deleteOwnDC();
     if (m_bits) {
         releasePixels();
         m_originalFormat.clear();
@@ -186,7 +254,10 @@ void clsImageMMX::SwapDIBs(clsImageMMX* other)
 {
     if (!other || other == this)
         return;
-    std::swap(m_storage, other->m_storage);
+    const bool reselectThis = m_ownDC != 0;
+    const bool reselectOther = other->m_ownDC != 0;
+    deselectBuffer();
+    other->deselectBuffer();
     std::swap(m_bits, other->m_bits);
     std::swap(m_dibHandle, other->m_dibHandle);
     std::swap(m_width, other->m_width);
@@ -194,6 +265,10 @@ void clsImageMMX::SwapDIBs(clsImageMMX* other)
     std::swap(m_imageType, other->m_imageType);
     std::swap(m_alpha, other->m_alpha);
     std::swap(m_originalFormat, other->m_originalFormat);
+    if (reselectThis)
+        selectBuffer();
+    if (reselectOther)
+        other->selectBuffer();
 }
 
 int clsImageMMX::FrameDelay() const

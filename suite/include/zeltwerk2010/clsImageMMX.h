@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
-#include <vector>
 
 class QFile;
 class QMimeData;
@@ -143,6 +142,9 @@ public:
     Q_INVOKABLE void DestroyDIB();
     Q_INVOKABLE void EraseDIB();
     Q_INVOKABLE void ClearUp() { DestroyDIB(); }
+    // True: selects the buffer into the object's own memory DC and returns the DC
+    // (0 without a buffer). False: deselects it; returns 0.
+    Q_INVOKABLE qintptr LoadDIBinDC(bool bLoad);
 
     // GIF glue
     bool HaveGif() const { return m_haveGif; }
@@ -173,10 +175,15 @@ private:
 
     bool allocatePixels(int width, int height);
     void releasePixels();
+    void createOwnDC();
+    void deleteOwnDC();
+    void selectBuffer();
+    void deselectBuffer();
 
-    std::vector<uchar> m_storage;
     uchar* m_bits = nullptr;
     qintptr m_dibHandle = 0;
+    qintptr m_ownDC = 0;
+    qintptr m_previousBitmap = 0; // non-zero while the buffer is selected into the own DC
     int m_width = 0;
     int m_height = 0;
     bool m_alpha = false;
