@@ -1,6 +1,7 @@
 #include "codecs/tga/clsTGAparser.h"
 
 #include "codecs/tga/TgaEncoder.h"
+#include "image/object/Mod_Y.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -32,8 +33,8 @@ bool clsTGAparser::SaveAsTGA(const QString& FileName, QByteArray& outStream, con
 {
     if (!cHost.bits() || cHost.Width() > LargestSide || cHost.Height() > LargestSide)
         return false;
-    QFile file(FileName);
-    if (!FileName.isEmpty() && !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    std::unique_ptr<QFile> file;
+    if (!FileName.isEmpty() && !(file = Mod_Y::OpenImageFile(FileName, false)))
         return false;
     try {
         const tga::EncodeOptions options{allowPreMultipliedAlpha, useCompression, useBitReduction};
@@ -41,7 +42,7 @@ bool clsTGAparser::SaveAsTGA(const QString& FileName, QByteArray& outStream, con
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (FileName.isEmpty())
+    if (!file)
         return true;
-    return file.write(outStream) == outStream.size() && file.flush();
+    return file->write(outStream) == outStream.size() && file->flush();
 }

@@ -3,9 +3,7 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 
 #include "codecs/tga/clsTGAparser.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "image/object/Mod_Y.h"
 
 namespace {
 
@@ -15,7 +13,7 @@ constexpr int PromptDefaultSecondButton = 256;
 // replace it (or was not asked) and it could be removed.
 bool clearTarget(const QString& fileName, bool promptOverwrite)
 {
-    if (!QFileInfo::exists(fileName))
+    if (!Mod_Y::ImageFileExists(fileName))
         return true;
     if (promptOverwrite
         && zw::prompts().messageBox(QStringLiteral("Overwrite existing file?"),
@@ -23,10 +21,7 @@ bool clearTarget(const QString& fileName, bool promptOverwrite)
                                     QStringLiteral("Overwrite Confirmation"))
             != zw::PromptResultYes)
         return false;
-    QFile existing(fileName);
-    if (!existing.setPermissions(existing.permissions() | QFileDevice::WriteOwner))
-        return false;
-    return existing.remove();
+    return Mod_Y::DeleteImageFile(fileName);
 }
 
 } // namespace
