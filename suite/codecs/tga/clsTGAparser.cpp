@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {

@@ -146,6 +146,12 @@ TEST(TgaEncoder, FewColoursReduceToGreyOrColourMap)
     EXPECT_EQ(mapped.mid(FileHeader, 15), QByteArray::fromHex("050000 000900 000001 070707 0000c8"));
     EXPECT_EQ(mapped.mid(FileHeader + 15, 5), QByteArray::fromHex("04 00 01 02 03"));
 
+    clsImageMMX full;
+    fill(full, 256, 1, [](int x, int) { return Bgra{x, 0, 0, 255}; }, false);
+    const QByteArray fullMap = saved(full, {.reduce = true});
+    EXPECT_EQ(byteAt(fullMap, 2), 1);
+    EXPECT_EQ(u16At(fullMap, 5), 256);
+
     clsImageMMX many;
     fill(many, 257, 1, [](int x, int) { return Bgra{x & 0xFF, x >> 8, 0, 255}; }, false);
     EXPECT_EQ(byteAt(saved(many, {.reduce = true}), 2), 2);
@@ -231,6 +237,14 @@ TEST(TgaEncoder, EveryWrittenFileReadsBackIdentically)
             EXPECT_TRUE(magick->pixels == original);
         }
     }
+}
+
+TEST(TgaEncoder, SidesBeyondSixteenBitsAreRefused)
+{
+    clsImageMMX image;
+    ASSERT_TRUE(image.InitializeDIB(65536, 1));
+    QByteArray bytes;
+    EXPECT_FALSE(image.SaveToStream_TGA(bytes));
 }
 
 TEST(TgaEncoder, SavingToFileAsksBeforeReplacing)
