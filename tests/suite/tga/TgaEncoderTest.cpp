@@ -199,7 +199,7 @@ TEST(TgaEncoder, EveryWrittenFileReadsBackIdentically)
     };
     const Sample samples[] = {
         {"many colours", 37, 13, [](int x, int y) { return Bgra{x * 7, y * 19, (x * y) & 0xFF, 255}; }, false},
-        {"five colours in runs", 40, 6, [](int x, int y) { return Bgra{(x / 9) * 50, y & 1, 3, 255}; }, false},
+        {"ten colours in runs", 40, 6, [](int x, int y) { return Bgra{(x / 9) * 50, y & 1, 3, 255}; }, false},
         {"three greys", 9, 4, [](int x, int) { return Bgra{(x % 3) * 90, (x % 3) * 90, (x % 3) * 90, 255}; }, false},
         {"alpha", 20, 5, [](int x, int y) {
              const Bgra pixels[] = {{128, 128, 128, 128}, {0, 0, 0, 0}, {10, 20, 51, 51}, {9, 8, 7, 255}};
