@@ -1,13 +1,15 @@
-#include "platform/gdi/StdPicture.h"
+#include <zeltwerk2010/StdPicture.h>
 
 #include "platform/gdi/Raster.h"
 
 #include <cmath>
 
-namespace zw::gdi {
+namespace zw {
+
+using namespace gdi;
 
 struct StdPicture::State {
-    Handle handle = 0;
+    qintptr handle = 0;
     int type = PICTYPE_NONE;
     bool own = false;
     int pixelWidth = 0;
@@ -54,7 +56,7 @@ int StdPicture::himetricToPixels(qint32 himetric, int dotsPerInch)
     return int((qint64(himetric) * dotsPerInch + 1270) / 2540);
 }
 
-StdPicture StdPicture::fromHandle(Handle handle, int type, bool own)
+StdPicture StdPicture::fromHandle(qintptr handle, int type, bool own)
 {
     auto state = std::make_shared<State>();
     state->handle = handle;
@@ -90,13 +92,13 @@ StdPicture StdPicture::fromHandle(Handle handle, int type, bool own)
     return picture;
 }
 
-int StdPicture::type() const { return m_state ? m_state->type : PICTYPE_NONE; }
-Handle StdPicture::handle() const { return m_state ? m_state->handle : 0; }
-qint32 StdPicture::width() const { return m_state ? m_state->himetricWidth : 0; }
-qint32 StdPicture::height() const { return m_state ? m_state->himetricHeight : 0; }
+int StdPicture::Type() const { return m_state ? m_state->type : PICTYPE_NONE; }
+qintptr StdPicture::Handle() const { return m_state ? m_state->handle : 0; }
+qint32 StdPicture::Width() const { return m_state ? m_state->himetricWidth : 0; }
+qint32 StdPicture::Height() const { return m_state ? m_state->himetricHeight : 0; }
 
-bool StdPicture::render(HDC dc, int x, int y, int cx, int cy, qint32 xSrc, qint32 ySrc, qint32 cxSrc,
-                        qint32 cySrc, const RECT*) const
+bool StdPicture::Render(qintptr dc, int x, int y, int cx, int cy, qint32 xSrc, qint32 ySrc, qint32 cxSrc,
+                        qint32 cySrc) const
 {
     DcObject* target = HandleTable::get<DcObject>(dc);
     if (!m_state || !target)
@@ -118,4 +120,4 @@ bool StdPicture::render(HDC dc, int x, int y, int cx, int cy, qint32 xSrc, qint3
                            right - left, bottom - top, SRCCOPY);
 }
 
-} // namespace zw::gdi
+} // namespace zw
