@@ -56,11 +56,11 @@ bool hasAlpha(const Surface& surface)
 void blendStraight(Surface& dst, const Surface& src, int x, int y, int width, int height)
 {
     for (int j = 0; j < height; ++j) {
-        const int sy = int((qint64(2 * j + 1) * src.height()) / (2 * qint64(height)));
+        const int sy = int(qint64(j) * src.height() / height);
         for (int i = 0; i < width; ++i) {
             if (!dst.contains(x + i, y + j))
                 continue;
-            const int sx = int((qint64(2 * i + 1) * src.width()) / (2 * qint64(width)));
+            const int sx = int(qint64(i) * src.width() / width);
             const quint32 s = src.pixel(sx, sy);
             const quint32 a = s >> 24;
             const COLORREF d = dst.colorOf(dst.pixel(x + i, y + j));
