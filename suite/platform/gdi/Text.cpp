@@ -235,6 +235,8 @@ bool TextOutW(HDC dc, int x, int y, const char16_t* text, int length)
     Surface* surface = object ? dcSurface(*object) : nullptr;
     if (!surface || length < 0 || (length > 0 && !text))
         return false;
+    if (!withinLimits({x, y}))
+        return false;
     const QString line = textOf(text, length);
     const QFontMetrics metrics(fontOf(*object));
     const int width = metrics.horizontalAdvance(line);

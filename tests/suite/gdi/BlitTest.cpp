@@ -153,3 +153,23 @@ TEST(Blit, ConversionBetweenDepths)
     EXPECT_EQ(high.row(0)[0] | high.row(0)[1] << 8, (31 << 10) | (16 << 5) | 1);
     EXPECT_EQ(GetPixel(high.dc, 0, 0), RGB(255, 132, 8));
 }
+
+TEST(Blit, RectanglesAreClippedAndAbsurdOnesRefused)
+{
+    Canvas source(2, 2, 32);
+    source.setPixel32(0, 0, 0x11111111);
+    source.setPixel32(1, 1, 0x22222222);
+    Canvas target(2, 2, 32);
+    // half outside on both sides: only the overlap is copied
+    ASSERT_TRUE(BitBlt(target.dc, -1, -1, 3, 3, source.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(target.pixel32(0, 0), 0x22222222u);
+    EXPECT_EQ(target.pixel32(1, 1), 0u);
+
+    EXPECT_FALSE(BitBlt(target.dc, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, source.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(target.dc, -0x7FFFFFFF, 0, 0x7FFFFFFF, 1, source.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_FALSE(AlphaBlend(target.dc, 0, 0, 0x7FFFFFFF, 1, source.dc, 0, 0, 1, 1, BLENDFUNCTION{}));
+    EXPECT_FALSE(LineTo(target.dc, 0x7FFFFFFF, 0));
+    const RECT huge{-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    EXPECT_EQ(FillRect(target.dc, &huge, GetStockObject(BLACK_BRUSH)), 1);
+    EXPECT_EQ(target.pixel32(0, 0), 0u);
+}
