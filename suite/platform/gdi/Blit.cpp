@@ -1,6 +1,7 @@
 #include "platform/gdi/Raster.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zw::gdi {
 
@@ -91,20 +92,31 @@ void blendRows32(Surface& dst, const Surface& src, int x, int y, int width, int 
                  int srcWidth, int srcHeight, const BLENDFUNCTION& blend, int firstRow, int lastRow,
                  int firstColumn, int lastColumn)
 {
+    std::vector<qint64> sourceOffset(size_t(lastColumn - firstColumn));
+    for (int i = firstColumn; i < lastColumn; ++i)
+        sourceOffset[size_t(i - firstColumn)] = 4 * qint64(xSrc + int(qint64(i) * srcWidth / width));
+    const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
+    const quint32 constant = blend.SourceConstantAlpha;
     for (int j = firstRow; j < lastRow; ++j) {
         const uchar* from = src.row(ySrc + int(qint64(j) * srcHeight / height));
-        uchar* to = dst.row(y + j);
-        for (int i = firstColumn; i < lastColumn; ++i) {
-            const uchar* s = from + 4 * qint64(xSrc + int(qint64(i) * srcWidth / width));
-            uchar* d = to + 4 * qint64(x + i);
-            Bgra sp, dp;
-            for (int c = 0; c < 4; ++c) {
-                sp.c[c] = s[c];
-                dp.c[c] = d[c];
+        uchar* d = dst.row(y + j) + 4 * qint64(x + firstColumn);
+        for (const qint64 offset : sourceOffset) {
+            const uchar* s = from + offset;
+            if (perPixel && constant == 255) {
+                const quint32 keep = 255 - s[3];
+                for (int c = 0; c < 4; ++c)
+                    d[c] = uchar(std::min<quint32>(255, s[c] + div255(d[c] * keep)));
+            } else {
+                Bgra sp, dp;
+                for (int c = 0; c < 4; ++c) {
+                    sp.c[c] = s[c];
+                    dp.c[c] = d[c];
+                }
+                const Bgra out = blendPixel(sp, dp, blend);
+                for (int c = 0; c < 4; ++c)
+                    d[c] = uchar(out.c[c]);
             }
-            const Bgra out = blendPixel(sp, dp, blend);
-            for (int c = 0; c < 4; ++c)
-                d[c] = uchar(out.c[c]);
+            d += 4;
         }
     }
 }
