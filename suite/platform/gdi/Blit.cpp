@@ -165,6 +165,8 @@ bool AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
         return true;
 
     const std::unique_ptr<Surface> snapshot = &s == dst ? s.clone() : nullptr;
+    if (&s == dst && !snapshot)
+        return false;
     const Surface& from = snapshot ? *snapshot : s;
     const bool smooth = target->stretchMode == HALFTONE && (width != srcWidth || height != srcHeight);
     const int firstRow = std::max(0, -y), lastRow = std::min(height, dst->height() - y);

@@ -13,11 +13,8 @@ HBITMAP duplicateBitmap(HBITMAP bitmap)
     const BitmapObject* object = bitmapObject(bitmap);
     if (!object)
         return 0;
-    try {
-        return HandleTable::add(BitmapObject{object->surface->clone(), false, {}});
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    auto copy = object->surface->clone();
+    return copy ? HandleTable::add(BitmapObject{std::move(copy), false, {}}) : 0;
 }
 
 struct IconParts {

@@ -237,8 +237,8 @@ bool rasterOperation(DcObject& dest, const RasterSource& source, int x, int y, i
 
     // A blit within one bitmap reads from a snapshot, so overlapping areas copy correctly.
     std::unique_ptr<Surface> snapshot;
-    if (source.surface == dst)
-        snapshot = dst->clone();
+    if (source.surface == dst && !(snapshot = dst->clone()))
+        return false;
     const Surface& src = snapshot ? *snapshot : *source.surface;
     PixelTranslator translate(src, source.bkColor, *dst, dest);
     if (!stretched && !ax.mirrored && !ay.mirrored && code == 0xCC && src.sameFormat(*dst)) {
