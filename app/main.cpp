@@ -1,10 +1,7 @@
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Vantrelo"));
-    label.show();
-    return app.exec();
+    return 0;
 }
