@@ -1,7 +1,15 @@
+#include "shell/VantreloApp.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    // The splash window closes before the main window opens; the program
+    // ends when the main window closes, not when the splash does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    VantreloApp vantrelo;
+    QObject::connect(&vantrelo, &VantreloApp::finished, &app, &QApplication::quit);
+    vantrelo.start();
+    return app.exec();
 }

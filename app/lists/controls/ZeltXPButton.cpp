@@ -52,6 +52,11 @@ void ZeltXPButton::paintEvent(QPaintEvent*)
         textRect.setTop(top + pictureSize.height() + 4);
         textRect.setBottom(textRect.top() + textHeight);
     }
+    // A long caption takes a smaller font rather than losing its ends.
+    QFont captionFont = font();
+    while (captionFont.pointSizeF() > 6 && QFontMetrics(captionFont).horizontalAdvance(QString(text()).remove(QLatin1Char('&'))) > textRect.width())
+        captionFont.setPointSizeF(captionFont.pointSizeF() - 0.5);
+    painter.setFont(captionFont);
     painter.setPen(QColor(20, 30, 60));
     style()->drawItemText(&painter, textRect, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(), text());
 }
