@@ -24,8 +24,6 @@ void registerForm(const QString& className, FormFactory factory)
         qFatal("window class registered twice: %s", qPrintable(className));
 }
 
-bool isFormRegistered(const QString& className) { return factories().count(className) > 0; }
-
 std::unique_ptr<QDialog> createForm(const QString& className)
 {
     const auto found = factories().find(className);

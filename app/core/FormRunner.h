@@ -14,7 +14,6 @@ using FormFactory = std::function<std::unique_ptr<QDialog>()>;
 // Registers a window class; used through a static FormRegistration in the
 // window's own source file.
 void registerForm(const QString& className, FormFactory factory);
-bool isFormRegistered(const QString& className);
 std::unique_ptr<QDialog> createForm(const QString& className);  // null when unknown
 
 struct FormRegistration {
