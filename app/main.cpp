@@ -1,10 +1,15 @@
+#include "shell/VantreloApp.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Vantrelo"));
-    label.show();
+    // The splash window closes before the main window opens; the program
+    // ends when the main window closes, not when the splash does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    VantreloApp vantrelo;
+    QObject::connect(&vantrelo, &VantreloApp::finished, &app, &QApplication::quit);
+    vantrelo.start();
     return app.exec();
 }

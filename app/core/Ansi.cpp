@@ -1,0 +1,54 @@
+#include "core/Ansi.h"
+
+#include <QList>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <iconv.h>
+
+namespace {
+
+// One conversion with iconv; an unconvertible input character is replaced
+// by the fallback and the conversion goes on.
+QByteArray convert(const char* to, const char* from, QByteArray input, int inputUnit, const QByteArray& fallback)
+{
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    QByteArray out;
+    char buffer[4096];
+    char* in = input.data();
+    size_t inLeft = size_t(input.size());
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        const size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, qsizetype(sizeof buffer - outLeft));
+        if (rc == size_t(-1) && errno != E2BIG) {
+            const size_t skip = std::min(inLeft, size_t(inputUnit));
+            in += skip;
+            inLeft -= skip;
+            out.append(fallback);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+QByteArray toAnsi(const QString& text)
+{
+    const QList<uint> ucs4 = text.toUcs4();
+    const QByteArray utf32(reinterpret_cast<const char*>(ucs4.constData()), ucs4.size() * 4);
+    const char* hostUtf32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-32LE" : "UTF-32BE";
+    return convert("CP1252", hostUtf32, utf32, 4, "?");
+}
+
+QString fromAnsi(const QByteArray& bytes)
+{
+    const QByteArray utf8 = convert("UTF-8", "CP1252", bytes, 1, "\xEF\xBF\xBD");
+    return QString::fromUtf8(utf8);
+}

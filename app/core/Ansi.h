@@ -1,0 +1,8 @@
+#pragma once
+// The system's 8-bit code page of the files the program reads and writes
+// (log file, report script, CSV): Windows-1252.
+#include <QByteArray>
+#include <QString>
+
+QByteArray toAnsi(const QString& text);        // characters outside the code page become "?"
+QString fromAnsi(const QByteArray& bytes);

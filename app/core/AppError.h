@@ -1,0 +1,33 @@
+#pragma once
+// The one error type of the application: a number and a description, as the
+// error reports show them.
+#include <QString>
+
+#include <stdexcept>
+
+class AppError : public std::runtime_error {
+public:
+    AppError(int number, const QString& description)
+        : std::runtime_error(description.toStdString()), m_number(number), m_description(description) {}
+
+    int number() const { return m_number; }
+    const QString& description() const { return m_description; }
+
+private:
+    int m_number;
+    QString m_description;
+};
+
+// Error numbers the application raises itself (the classic run-time numbers).
+namespace ErrorNumber {
+constexpr int InvalidProcedureCall = 5;
+constexpr int OutOfMemory = 7;
+constexpr int SubscriptOutOfRange = 9;
+constexpr int TypeMismatch = 13;
+constexpr int FileNotFound = 53;
+constexpr int PathFileAccess = 75;
+constexpr int ObjectNotSet = 91;
+constexpr int CannotCreateObject = 429;
+constexpr int NoCurrentRecord = 3021;
+constexpr int ObjectClosed = 3704;
+}

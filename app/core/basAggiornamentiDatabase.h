@@ -1,0 +1,12 @@
+#pragma once
+// The list of schema and settings statements run at every start.
+#include <QString>
+
+#include <array>
+
+constexpr int MaxAggiornamenti = 30;
+extern std::array<QString, MaxAggiornamenti + 1> gAggiornamenti;  // slots 1 to 30; slot 0 unused
+extern int gNumAggiornamenti;
+
+void inizializzaAggiornamentiDatabase();
+void aggiungiAggiornamentoDatabase(const QString& statement);

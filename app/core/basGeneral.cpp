@@ -1,0 +1,213 @@
+#include "core/basGeneral.h"
+
+#include "core/Diagnostics.h"
+#include "core/LocaleConversions.h"
+#include "core/NoReplaceFile.h"
+#include "core/ProgramDirectory.h"
+#include "core/PromptService.h"
+#include "core/basGeneralCustom.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScreen>
+#include <QWidget>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+std::unique_ptr<SqliteConnection> gDbConnection;
+Recordset gRs;
+QString gAppPath;
+QString gDbFileName;
+QString gDbPath;
+
+namespace {
+void requireConnection()
+{
+    if (!gDbConnection)
+        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+}
+
+void unloadMainWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("frmMain"))
+            window->close();
+}
+
+bool backupInto(const QString& path)
+{
+    sqlite3* target = nullptr;
+    bool copied = sqlite3_open(QFile::encodeName(path).constData(), &target) == SQLITE_OK;
+    if (copied) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", gDbConnection->handle(), "main");
+        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+    }
+    return sqlite3_close(target) == SQLITE_OK && copied;
+}
+}  // namespace
+
+void OpenDb()
+{
+    runReported(basGeneral, "OpenDb", [] { OpenSqlLiteDb(); });
+}
+
+void OpenSqlLiteDb()
+{
+    runReported(basGeneral, "OpenSqlLiteDb", [] {
+        if (gDbConnection)
+            return;
+        gDbConnection = std::make_unique<SqliteConnection>();
+        gAppPath = programDirectory();
+        gDbFileName = QStringLiteral("vantrelo.db3");
+        gDbPath = gAppPath + gDbFileName;
+        try {
+            gDbConnection->open(gDbPath);
+        } catch (const AppError&) {
+            MyMsgBox(QStringLiteral("Impossibile connettersi al database"), MsgBoxStyle::Critical, QStringLiteral("Vantrelo"));
+            unloadMainWindow();
+        }
+    }, Arming::Always);
+}
+
+void CloseDb()
+{
+    traceProcedure(QStringLiteral("basGeneral"), QStringLiteral("CloseDb"));
+    try {
+        gRs.Close();
+    } catch (const AppError&) {
+        // closing an empty or already closed result set is normal
+    }
+}
+
+void gRsOpen(const QString& query)
+{
+    runReported(basGeneral, "gRsOpen", [&] {
+        requireConnection();
+        gRs = gDbConnection->openRecordset(query);
+        addToLog(QStringLiteral("Opening Recordset: ") + query);
+    });
+}
+
+void gDbExecute(const QString& statement)
+{
+    runReported(basGeneral, "gDbExecute", [&] {
+        requireConnection();
+        gDbConnection->execute(statement);
+        addToLog(QStringLiteral("Executing: ") + statement);
+    });
+}
+
+void AprieAggiornaDb()
+{
+    runReported(basGeneral, "AprieAggiornaDb", [] {
+        OpenDb();
+        AggiornaDatabase();
+        AggiornaReportistica();
+    });
+}
+
+void ReleaseDbConnection()
+{
+    gRs = Recordset();
+    gDbConnection.reset();
+}
+
+bool BackupDatabase(const QString& targetPath)
+{
+    return runReported(basGeneral, "BackupDatabase", [&] {
+        requireConnection();
+        return writeWithoutReplacing(targetPath, backupInto);
+    });
+}
+
+QString Pad(const QString& text)
+{
+    return runReported(basGeneral, "Pad", [&] { return StringReplace(text, QStringLiteral("'"), QStringLiteral("''")); });
+}
+
+QString PutTicksIn(QString& list)
+{
+    return runReported(basGeneral, "PutTicksIn", [&] {
+        QString quoted = StringReplace(list, QStringLiteral(","), QStringLiteral(", "));
+        quoted = StringReplace(quoted, QStringLiteral("  "), QStringLiteral(" "));
+        quoted = StringReplace(quoted, QStringLiteral(", "), QStringLiteral("', '"));
+        list = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+        return list;
+    });
+}
+
+QString StringReplace(const QString& source, const QString& find, const QString& replacement)
+{
+    return runReported(basGeneral, "StringReplace", [&] {
+        QString s = source;
+        if (find.isEmpty())
+            return s;
+        qsizetype p = s.indexOf(find, 0, Qt::CaseInsensitive);
+        while (p >= 0) {
+            s = s.left(p) + replacement + s.mid(p + find.size());
+            p = s.indexOf(find, p + replacement.size(), Qt::CaseInsensitive);
+        }
+        return s;
+    });
+}
+
+QString Punto(const QVariant& value)
+{
+    return runReported(basGeneral, "Punto", [&] { return value.toString().replace(QLatin1Char(','), QLatin1Char('.')); });
+}
+
+QString PutSpacesInLabels(const QString& name)
+{
+    return runReported(basGeneral, "PutSpacesInLabels", [&] {
+        // Capitals are the codes 65 to 96 of the code page: A to Z and the six signs after Z.
+        const auto isCapital = [](QChar c) { return c.unicode() >= 65 && c.unicode() <= 96; };
+        QString spaced;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (i > 0 && isCapital(name[i]) && !isCapital(name[i - 1]))
+                spaced += QLatin1Char(' ');
+            spaced += name[i];
+        }
+        return spaced;
+    });
+}
+
+bool esisteFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool APIFileCopy(const QString& existingPath, const QString& newPath, bool failIfExists)
+{
+    return runReported(basGeneral, "APIFileCopy", [&] {
+        if (!esisteFile(existingPath))
+            return false;
+        const auto copyInto = [&](const QString& temporaryPath) {
+            QFile::remove(temporaryPath);
+            return QFile::copy(existingPath, temporaryPath);
+        };
+        if (failIfExists)
+            return writeWithoutReplacing(newPath, copyInto);
+        const QString staging = newPath + QStringLiteral(".copy");
+        if (!copyInto(staging)) {
+            QFile::remove(staging);
+            return false;
+        }
+        return std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(newPath).constData()) == 0;
+    });
+}
+
+void CenterForm(QWidget* form)
+{
+    runReported(basGeneral, "CenterForm", [&] {
+        const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen->geometry();
+        const qint64 left = intDiv(area.width() - form->frameGeometry().width(), 2);
+        const qint64 top = intDiv(area.height() - form->frameGeometry().height(), 2);
+        form->move(area.left() + int(left), area.top() + int(top));
+    });
+}

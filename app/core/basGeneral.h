@@ -1,0 +1,44 @@
+#pragma once
+// The one database connection, the shared result set, and the text, file
+// and window helpers of the general module.
+#include "core/Recordset.h"
+#include "core/SqliteConnection.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QWidget;
+
+extern std::unique_ptr<SqliteConnection> gDbConnection;  // absent until first opened; then kept for the process
+extern Recordset gRs;                                    // the shared result set; a fresh closed one when empty
+extern QString gAppPath;                                 // the program directory, with a trailing separator
+extern QString gDbFileName;                              // "vantrelo.db3"
+extern QString gDbPath;                                  // gAppPath + gDbFileName
+
+void OpenDb();
+void OpenSqlLiteDb();
+void CloseDb();
+void gRsOpen(const QString& query);
+void gDbExecute(const QString& statement);
+void AprieAggiornaDb();
+
+// Drops the connection so that the next OpenDb opens the file again; the
+// program never does this, tests do between cases.
+void ReleaseDbConnection();
+
+// A consistent copy of the open database into a new file at targetPath,
+// made with SQLite's online backup; never replaces an existing file and
+// never leaves a partial one. False on any failure.
+bool BackupDatabase(const QString& targetPath);
+
+QString Pad(const QString& text);
+QString PutTicksIn(QString& list);
+QString StringReplace(const QString& source, const QString& find, const QString& replacement);
+QString Punto(const QVariant& value);
+QString PutSpacesInLabels(const QString& name);
+
+bool esisteFile(const QString& path);
+bool APIFileCopy(const QString& existingPath, const QString& newPath, bool failIfExists);
+void CenterForm(QWidget* form);

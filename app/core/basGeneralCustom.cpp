@@ -1,0 +1,108 @@
+#include "core/basGeneralCustom.h"
+
+#include "core/Ansi.h"
+#include "core/Diagnostics.h"
+#include "core/ProgramDirectory.h"
+#include "core/basAggiornamentiDatabase.h"
+#include "core/basGeneral.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+bool countAboveZero(const QString& countQuery)
+{
+    OpenDb();
+    gRs = Recordset();
+    gRsOpen(countQuery);
+    const bool found = gRs.Fields()[QStringLiteral("conteggio")].Value().toLongLong() > 0;
+    CloseDb();
+    return found;
+}
+
+// One statement per line; CR LF, CR alone and LF alone all end a line.
+QStringList scriptLines(const QByteArray& bytes)
+{
+    QString text = fromAnsi(bytes);
+    if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(text.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    if (text.isEmpty() && bytes.isEmpty())
+        return {};
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineEnd);
+}
+}  // namespace
+
+QString getSetting(const QString& key)
+{
+    return runReported(basGeneralCustom, "getSetting", [&] {
+        OpenDb();
+        gRs = Recordset();
+        gRsOpen(QStringLiteral("select value from settings where mnemocode='") + key + QStringLiteral("'"));
+        const QString value = gRs.Eof() ? QString() : gRs.Fields()[QStringLiteral("value")].Value().toString();
+        CloseDb();
+        return value;
+    });
+}
+
+bool esisteRecord(const QString& table, const QString& column, const QString& value, const QString& kind,
+                  const QString& excludedColumn, const QString& excludedValue)
+{
+    return runReported(basGeneralCustom, "esisteRecord", [&] {
+        QString query = QStringLiteral("select count(*) as conteggio from ") + table + QStringLiteral(" where ") + column;
+        if (kind == QLatin1String("N"))
+            query += QStringLiteral(" = ") + value;
+        else
+            query += QStringLiteral(" = '") + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QStringLiteral("'");
+        if (!excludedColumn.isEmpty())
+            query += QStringLiteral("  and ") + excludedColumn + QStringLiteral(" <>") + excludedValue;
+        return countAboveZero(query);
+    });
+}
+
+bool esisteRecordSQL(const QString& countQuery)
+{
+    return runReported(basGeneralCustom, "esisteRecordSQL", [&] { return countAboveZero(countQuery); });
+}
+
+void AggiornaDatabase()
+{
+    runReported(basGeneralCustom, "AggiornaDatabase", [] {
+        if (gNumAggiornamenti != 0)
+            return;
+        inizializzaAggiornamentiDatabase();
+        OpenDb();
+        for (int slot = 1; slot <= gNumAggiornamenti; ++slot)
+            gDbExecute(gAggiornamenti[size_t(slot)]);
+        CloseDb();
+    });
+}
+
+QString reportScriptPath() { return programDirectory() + QStringLiteral("nuovireport.sql"); }
+
+void AggiornaReportistica()
+{
+    runReported(basGeneralCustom, "AggiornaReportistica", [] {
+        gAppPath = programDirectory();
+        const QString path = reportScriptPath();
+        if (!esisteFile(path))
+            return;
+        QFile script(path);
+        if (!script.open(QIODevice::ReadOnly))
+            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+        const QByteArray bytes = script.readAll();
+        if (script.error() != QFileDevice::NoError)
+            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+        script.close();
+        OpenDb();
+        for (const QString& line : scriptLines(bytes))
+            gDbExecute(line);
+        CloseDb();
+    });
+}
+
+bool isSpecialFunction(const QString& code)
+{
+    const QString functions = QStringLiteral("[") + getSetting(QStringLiteral("SPECIALFUNCTIONS")) + QStringLiteral("]");
+    return functions.contains(code, Qt::CaseSensitive);
+}

@@ -1,0 +1,27 @@
+-- Stored reports delivered with the database. sqlreport is the text that
+-- follows SELECT; dates are stored as 'YYYY-MM-DD HH:MM:SS'.
+insert into reportistica (ordine, titolo, sqlreport, numparametri, tipopar1, tipopar2, promptpar1, promptpar2) values
+(1, 'Saldo per conto',
+ 'a.ANAGRAFICAID as ID, a.Cognome as Denominazione, a.Nome as CodiceIban, count(p.PagamentiID) as Movimenti, round(coalesce(sum(p.Importo), 0), 2) as Importo from Anagrafica a left join Pagamenti p on p.ANAGRAFICAID = a.ANAGRAFICAID group by a.ANAGRAFICAID order by a.Cognome',
+ 0, null, null, null, null),
+(2, 'Movimenti del mese',
+ 'p.PagamentiID as ID, substr(p.DataPagamento, 1, 10) as DataPagamento, a.Cognome as Conto, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where p.DataPagamento >= ''[P1]'' and p.DataPagamento < ''[P1+1M]'' order by p.DataPagamento',
+ 1, 'DATAMESE', null, 'il mese (MM/AAAA)', null),
+(3, 'Movimenti dei dodici mesi',
+ 'p.PagamentiID as ID, substr(p.DataPagamento, 1, 10) as DataPagamento, a.Cognome as Conto, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where p.DataPagamento >= ''[P1]'' and p.DataPagamento < ''[P1+1A]'' order by p.DataPagamento',
+ 1, 'DATAMESE', null, 'il primo mese (MM/AAAA)', null),
+(4, 'Movimenti di un giorno',
+ 'p.PagamentiID as ID, a.Cognome as Conto, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where date(p.DataPagamento) = date(''[P1]'') order by a.Cognome',
+ 1, 'DATAPRECISA', null, 'la data (GG/MM/AAAA)', null),
+(5, 'Movimenti tra due date',
+ 'p.PagamentiID as ID, substr(p.DataPagamento, 1, 10) as DataPagamento, a.Cognome as Conto, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where date(p.DataPagamento) between date(''[P1]'') and date(''[P1ARR]'') order by p.DataPagamento',
+ 1, 'DUEDATEPRECISE', null, 'le date', null),
+(6, 'Movimenti per causale',
+ 'p.PagamentiID as ID, substr(p.DataPagamento, 1, 10) as DataPagamento, a.Cognome as Conto, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where p.Causale like ''%[P1]%'' order by p.DataPagamento',
+ 1, 'STRINGA', null, 'il testo della causale', null),
+(7, 'Movimenti sopra un importo',
+ 'p.PagamentiID as ID, substr(p.DataPagamento, 1, 10) as DataPagamento, a.Cognome as Conto, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where abs(p.Importo) >= [P1] order by abs(p.Importo) desc',
+ 1, 'NUMERICO', null, 'l''importo minimo (in valore assoluto)', null),
+(8, 'Movimenti di un conto nel mese',
+ 'p.PagamentiID as ID, substr(p.DataPagamento, 1, 10) as DataPagamento, p.Causale, p.Importo from Pagamenti p inner join Anagrafica a on a.ANAGRAFICAID = p.ANAGRAFICAID where a.Cognome = ''[P1]'' and p.DataPagamento >= ''[P2]'' and p.DataPagamento < ''[P2+1M]'' order by p.DataPagamento',
+ 2, 'STRINGA', 'DATAMESE', 'la denominazione del conto', 'il mese (MM/AAAA)');

@@ -1,0 +1,51 @@
+-- Base tables of the delivered database. The program adds the remaining
+-- settings and three columns of Anagrafica at its first start.
+create table TipologiaPersone (
+  TIPOLOGIAID integer primary key autoincrement,
+  Tipologia text not null,
+  DateTimeCreated text,
+  DateTimeLastUpdated text
+);
+
+create table Anagrafica (
+  ANAGRAFICAID integer primary key autoincrement,
+  Cognome text not null,
+  Nome text,
+  Indirizzo text,
+  NoteAnagrafica text,
+  TIPOLOGIAID integer references TipologiaPersone (TIPOLOGIAID),
+  DateTimeCreated text,
+  DateTimeLastUpdated text
+);
+
+create table Pagamenti (
+  PagamentiID integer primary key autoincrement,
+  ANAGRAFICAID integer not null references Anagrafica (ANAGRAFICAID),
+  DataPagamento text,
+  DataValuta text,
+  Causale text,
+  Importo real,
+  NotePagamento text,
+  DateTimeCreated text,
+  DateTimeLastUpdated text
+);
+create index PagamentiPerConto on Pagamenti (ANAGRAFICAID, DataPagamento);
+
+create table reportistica (
+  ordine integer primary key,
+  titolo text not null,
+  sqlreport text,
+  numparametri integer not null default 0,
+  tipopar1 text,
+  tipopar2 text,
+  promptpar1 text,
+  promptpar2 text
+);
+
+-- Read by the splash window before the upgrade list runs.
+create table settings (mnemocode text primary key, value text);
+insert into settings (mnemocode, value) values ('LOGSTATUS', 'OFF');
+insert into settings (mnemocode, value) values ('PRTCSIZE', '7');
+
+insert into TipologiaPersone (Tipologia, DateTimeCreated, DateTimeLastUpdated)
+  values ('Conto corrente', '2026-01-01 00:00:00', '2026-01-01 00:00:00');
