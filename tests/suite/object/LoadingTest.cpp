@@ -106,11 +106,12 @@ TEST(Loading, PngFromFileAndStreamAndTheCache)
     EXPECT_EQ(a.bytes, b.bytes);
 
     // Reloading from the cache gives the image back.
-    ASSERT_TRUE(fromStream.LoadPicFromOrignalFormat());
-    fromStream.GetDIBbits(b);
+    ASSERT_TRUE(fromFile.LoadPicFromOrignalFormat());
+    fromFile.GetDIBbits(b);
     EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_EQ(fromFile.DataStream(), bytes);
     QList<QList<qint32>> sizes;
-    EXPECT_EQ(fromStream.SourceIconSizes(sizes), 0) << "a PNG lists no icon sizes";
+    EXPECT_EQ(fromFile.SourceIconSizes(sizes), 0) << "a PNG lists no icon sizes";
 }
 
 TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
