@@ -93,6 +93,21 @@ bool ClassifyAlpha(uchar* pixels, qint64 pixelCount, bool apply, int& imageType)
     return true;
 }
 
+GrayWeights GrayscaleWeights(int formula)
+{
+    switch (formula) {
+    case -1: return {1.0f, 1.0f, 1.0f}; // no conversion
+    case 1: return {0.213f, 0.715f, 0.072f};
+    case 2: return {0.333f, 0.334f, 0.333f};
+    case 3: return {0.8f, 0.1f, 0.1f};
+    case 4: return {0.1f, 0.8f, 0.1f};
+    case 5: return {0.1f, 0.1f, 0.8f};
+    case 6: return {0.45f, 0.45f, 0.1f};
+    case 7: return {0.1f, 0.45f, 0.45f};
+    default: return {0.299f, 0.587f, 0.114f};
+    }
+}
+
 namespace {
 
 // The Qt image format of the data, among those the picture loader reads.

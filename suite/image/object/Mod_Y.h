@@ -25,6 +25,15 @@ qint32 SwapBytes32(qint32 value);
 // straight data is premultiplied in place. Returns whether the image has alpha.
 bool ClassifyAlpha(uchar* pixels, qint64 pixelCount, bool apply, int& imageType);
 
+// Weights of grey = wR * R + wG * G + wB * B for an eGrayScaleFormulas value;
+// unknown formulas take the NTSC/PAL weights.
+struct GrayWeights {
+    float wR;
+    float wG;
+    float wB;
+};
+GrayWeights GrayscaleWeights(int formula);
+
 // A bitmap picture decoded from bytes[start, start + length) (length 0: to the
 // end), for the formats the system's picture loader reads: BMP (32-bit data as
 // stored, not premultiplied), JPEG, ICO and CUR. A null picture otherwise.
