@@ -16,7 +16,7 @@ struct clsGIF::Frame {
     GifFrameInfo info;
     std::unique_ptr<clsDIB> image;
     std::unique_ptr<clsDIB> mask;
-    GifPalette imagePalette{}; // the colour table set on image
+    int blackenedIndex = -1; // the entry set to black in image's colour table
 };
 
 namespace {
@@ -36,11 +36,11 @@ QByteArray paletteBytes(const GifPalette& palette)
 
 // The colour table an image is drawn with: transparent pixels must add
 // nothing when painted over the masked background.
-GifPalette drawingPalette(const GifFrameInfo& frame, bool transparent, uint8_t transparentIndex)
+GifPalette drawingPalette(const GifPalette& stored, int blackenedIndex)
 {
-    GifPalette palette = frame.palette;
-    if (transparent)
-        std::fill_n(palette.begin() + transparentIndex * 4, 3, uint8_t(0));
+    GifPalette palette = stored;
+    if (blackenedIndex >= 0)
+        std::fill_n(palette.begin() + blackenedIndex * 4, 3, uint8_t(0));
     return palette;
 }
 
@@ -78,18 +78,17 @@ void paintUnscaled(const clsDIB& image, const clsDIB* mask, const GifPalette& pa
 
 int roundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-
 } // namespace
 
 // Keeps every frame the parser reads and creates the bitmaps of those that
 // may have pixels.
 class clsGIF::FrameBuilder : public GifFrameSink {
 public:
-    explicit FrameBuilder(std::vector<Frame>& frames) : frames_(frames) {}
+    explicit FrameBuilder(std::vector<std::unique_ptr<Frame>>& frames) : frames_(frames) {}
 
     GifIndexTarget addFrame(const GifFrameInfo& info, bool withPixels) override
     {
-        Frame& frame = frames_.emplace_back();
+        Frame& frame = *frames_.emplace_back(std::make_unique<Frame>());
         frame.info = info;
         if (!withPixels)
             return {};
@@ -105,7 +104,7 @@ public:
     }
 
 private:
-    std::vector<Frame>& frames_;
+    std::vector<std::unique_ptr<Frame>>& frames_;
 };
 
 clsGIF::clsGIF(QObject* parent)
@@ -143,10 +142,8 @@ bool clsGIF::LoadFromStream(QByteArray& Stream)
         return false;
     }
     screenPixelLimit_ = GifParser::pixelBudget(Stream.size());
-    for (qsizetype i = 0; i < qsizetype(frames_.size()); ++i) {
-        const Frame& frame = frames_[std::size_t(i)];
-        FrameMask(qint16(i + 1), frame.info.transparentColorIndex);
-    }
+    for (int frame = 1; frame <= FramesCount(); ++frame)
+        FrameMask(qint16(frame), frames_[std::size_t(frame - 1)]->info.transparentColorIndex);
     return FramesCount() > 1;
 }
 
@@ -189,8 +186,8 @@ void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
     if (!frame || !frame->image)
         return;
     const bool transparent = frame->info.useTransparentColor;
-    frame->imagePalette = drawingPalette(frame->info, transparent, TransparentColorIndex);
-    frame->image->SetPalette(paletteBytes(frame->imagePalette));
+    frame->blackenedIndex = transparent ? TransparentColorIndex : -1;
+    frame->image->SetPalette(paletteBytes(drawingPalette(frame->info.palette, frame->blackenedIndex)));
     static const QByteArray kBlackWhite("\0\0\0\0\xff\xff\xff\0", 8);
     frame->mask->SetPalette(kBlackWhite);
 
@@ -246,7 +243,7 @@ void clsGIF::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalef
     const int drawnHeight = roundHalfEven(scale * height);
     const clsDIB* mask = frame.info.useTransparentColor ? frame.mask.get() : nullptr;
     if (drawnWidth == width && drawnHeight == height) {
-        paintUnscaled(*frame.image, mask, frame.imagePalette, *composite_, x, y, width, height);
+        paintUnscaled(*frame.image, mask, drawingPalette(frame.info.palette, frame.blackenedIndex), *composite_, x, y, width, height);
         return;
     }
     const auto target = composite_->hDC();
@@ -279,7 +276,7 @@ const clsGIF::Frame* clsGIF::frameAt(qint16 nFrame) const
 {
     if (nFrame < 1 || nFrame > FramesCount())
         return nullptr;
-    return &frames_[std::size_t(nFrame - 1)];
+    return frames_[std::size_t(nFrame - 1)].get();
 }
 
 clsGIF::Frame* clsGIF::frameAt(qint16 nFrame)

@@ -94,7 +94,7 @@ private:
     void destroyPreviewBuffers();
 
     std::unique_ptr<GifFileInfo> file_;
-    std::vector<Frame> frames_;
+    std::vector<std::unique_ptr<Frame>> frames_;
     qint64 screenPixelLimit_ = 0;
     std::unique_ptr<clsDIB> composite_;
     std::unique_ptr<clsDIB> restore_;
