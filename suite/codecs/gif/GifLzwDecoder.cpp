@@ -127,7 +127,7 @@ void GifLzwDecoder::writeString(int code, RowWriter& out)
 
 void GifLzwDecoder::decode(std::span<const uint8_t> subBlocks, int minimumCodeSize, const GifIndexTarget& target)
 {
-    // The first code after a clear must still fit in 12 bits.
+    // Codes are at most 12 bits, and the code size starts one bit above the minimum.
     if (minimumCodeSize < 0 || minimumCodeSize >= kMaxCodeSize)
         return;
     RowWriter out(target);
@@ -163,7 +163,7 @@ void GifLzwDecoder::decode(std::span<const uint8_t> subBlocks, int minimumCodeSi
             previous = code;
             continue;
         }
-        if (code > nextFreeCode_ || (code == nextFreeCode_ && nextFreeCode_ == kTableSize))
+        if (code > nextFreeCode_)
             return;
         // A full table stays as it is until the next clear code.
         if (nextFreeCode_ < kTableSize) {
