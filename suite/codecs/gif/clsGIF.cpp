@@ -1,12 +1,357 @@
+#include <zeltwerk2010/clsDIB.h>
 #include <zeltwerk2010/clsGIF.h>
 
-clsGIF::clsGIF(QObject* parent) : QObject(parent) {}
+#include "codecs/gif/GifParser.h"
+#include "platform/gdi/Gdi.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <utility>
+
+struct clsGIF::Frame {
+    GifFrameInfo info;
+    std::unique_ptr<clsDIB> image;
+    std::unique_ptr<clsDIB> mask;
+    int blackenedIndex = -1; // the entry set to black in image's colour table
+};
+
+namespace {
+
+namespace gdi = zw::gdi;
+
+qint32 rgbEntry(const GifPalette& palette, int entry)
+{
+    const uint8_t* bgr = palette.data() + entry * 4;
+    return qint32(bgr[2] | bgr[1] << 8 | bgr[0] << 16);
+}
+
+QByteArray paletteBytes(const GifPalette& palette)
+{
+    return QByteArray(reinterpret_cast<const char*>(palette.data()), qsizetype(palette.size()));
+}
+
+// The colour table an image is drawn with: transparent pixels must add
+// nothing when painted over the masked background.
+GifPalette drawingPalette(const GifPalette& stored, int blackenedIndex)
+{
+    GifPalette palette = stored;
+    if (blackenedIndex >= 0)
+        std::fill_n(palette.begin() + blackenedIndex * 4, 3, uint8_t(0));
+    return palette;
+}
+
+// What the mask blit (SRCAND) and the image blit (SRCPAINT), or the image
+// blit alone (SRCCOPY), do to a 24-bit target at scale 1, in one pass over
+// the frame's rows: the software blits are general and several times slower.
+void paintUnscaled(const clsDIB& image, const clsDIB* mask, const GifPalette& palette, const clsDIB& target, int x,
+                   int y, int width, int height)
+{
+    const int firstColumn = std::max(0, -x);
+    const int lastColumn = std::min(width, target.Width() - x);
+    const int firstRow = std::max(0, -y);
+    const int lastRow = std::min(height, target.Height() - y);
+    const auto* imageBits = image.bits();
+    const auto* maskBits = mask ? mask->bits() : nullptr;
+    auto* targetBits = target.bits();
+    for (int row = firstRow; row < lastRow; ++row) {
+        const uint8_t* indices = imageBits + qsizetype(row) * image.BytesPerScanLine();
+        const uint8_t* maskRow = maskBits ? maskBits + qsizetype(row) * mask->BytesPerScanLine() : nullptr;
+        uint8_t* pixel = targetBits + qsizetype(y + row) * target.BytesPerScanLine() + qsizetype(x + firstColumn) * 3;
+        for (int column = firstColumn; column < lastColumn; ++column, pixel += 3) {
+            const uint8_t* color = palette.data() + indices[column] * 4;
+            if (maskRow && (maskRow[column >> 3] & (0x80 >> (column & 7)))) {
+                pixel[0] |= color[0];
+                pixel[1] |= color[1];
+                pixel[2] |= color[2];
+            } else {
+                pixel[0] = color[0];
+                pixel[1] = color[1];
+                pixel[2] = color[2];
+            }
+        }
+    }
+}
+
+int roundHalfEven(double value) { return int(std::nearbyint(value)); }
+
+} // namespace
+
+// Keeps every frame the parser reads and creates the bitmaps of those that
+// may have pixels.
+class clsGIF::FrameBuilder : public GifFrameSink {
+public:
+    explicit FrameBuilder(std::vector<std::unique_ptr<Frame>>& frames) : frames_(frames) {}
+
+    GifIndexTarget addFrame(const GifFrameInfo& info, bool withPixels) override
+    {
+        Frame& frame = *frames_.emplace_back(std::make_unique<Frame>());
+        frame.info = info;
+        if (!withPixels)
+            return {};
+        auto image = std::make_unique<clsDIB>();
+        auto mask = std::make_unique<clsDIB>();
+        if (!image->Create(info.width, info.height, clsDIB::bpp8)
+            || !mask->Create(info.width, info.height, clsDIB::bpp1))
+            return {};
+        frame.image = std::move(image);
+        frame.mask = std::move(mask);
+        return {frame.image->bits(), frame.image->BytesPerScanLine(), info.width,
+                info.height, info.interlaced};
+    }
+
+private:
+    std::vector<std::unique_ptr<Frame>>& frames_;
+};
+
+clsGIF::clsGIF(QObject* parent)
+    : QObject(parent), file_(std::make_unique<GifFileInfo>()), composite_(std::make_unique<clsDIB>()),
+      restore_(std::make_unique<clsDIB>()), background_(std::make_unique<clsDIB>())
+{
+}
+
 clsGIF::~clsGIF() = default;
 
-bool clsGIF::LoadFromFile(const QString&) { return false; }
-bool clsGIF::LoadFromStream(QByteArray&) { return false; }
-void clsGIF::pvInitializePreviewBuffers(qint32) {}
-void clsGIF::Destroy() {}
-void clsGIF::FrameDraw(qint16, qint16, qint16, float, bool) {}
-int clsGIF::FrameDelay(qint16) const { return 0; }
-int clsGIF::FramesCount() const { return 0; }
+bool clsGIF::LoadFromFile(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+        Destroy();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        Destroy();
+        return false;
+    }
+    return LoadFromStream(bytes);
+}
+
+bool clsGIF::LoadFromStream(QByteArray& Stream)
+{
+    Destroy();
+    FrameBuilder builder(frames_);
+    GifParser parser;
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(Stream.constData()),
+                                        std::size_t(Stream.size()));
+    if (!parser.parse(data, *file_, builder)) {
+        Destroy();
+        return false;
+    }
+    screenPixelLimit_ = GifParser::pixelBudget(Stream.size());
+    for (int frame = 1; frame <= FramesCount(); ++frame)
+        FrameMask(qint16(frame), frames_[std::size_t(frame - 1)]->info.transparentColorIndex);
+    return FramesCount() > 1;
+}
+
+void clsGIF::Destroy()
+{
+    *file_ = GifFileInfo{};
+    frames_.clear();
+    screenPixelLimit_ = 0;
+    destroyPreviewBuffers();
+}
+
+void clsGIF::destroyPreviewBuffers()
+{
+    composite_->Destroy();
+    restore_->Destroy();
+    background_->Destroy();
+}
+
+void clsGIF::pvInitializePreviewBuffers(qint32 lngColor)
+{
+    const int width = ScreenWidth();
+    const int height = ScreenHeight();
+    const bool fits = qint64(width) * height <= screenPixelLimit_;
+    for (clsDIB* buffer : {background_.get(), composite_.get(), restore_.get()}) {
+        if (!fits || !buffer->Create(width, height, clsDIB::bpp24)) {
+            destroyPreviewBuffers();
+            return;
+        }
+    }
+    background_->Cls(lngColor);
+    composite_->LoadBlt(background_->hDC());
+    restore_->LoadBlt(background_->hDC());
+}
+
+clsDIB* clsGIF::FrameObject() const { return composite_.get(); }
+
+void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
+{
+    Frame* frame = frameAt(nFrame);
+    if (!frame || !frame->image)
+        return;
+    const bool transparent = frame->info.useTransparentColor;
+    frame->blackenedIndex = transparent ? TransparentColorIndex : -1;
+    frame->image->SetPalette(paletteBytes(drawingPalette(frame->info.palette, frame->blackenedIndex)));
+    static const QByteArray kBlackWhite("\0\0\0\0\xff\xff\xff\0", 8);
+    frame->mask->SetPalette(kBlackWhite);
+
+    // The mask is white exactly where the image holds the transparent index.
+    const int width = frame->image->Width();
+    const int height = frame->image->Height();
+    const auto* imageBits = frame->image->bits();
+    auto* maskBits = frame->mask->bits();
+    const qsizetype imageStride = frame->image->BytesPerScanLine();
+    const qsizetype maskStride = frame->mask->BytesPerScanLine();
+    std::memset(maskBits, 0, std::size_t(maskStride * height));
+    if (!transparent)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* source = imageBits + y * imageStride;
+        uint8_t* target = maskBits + y * maskStride;
+        for (int x = 0; x < width; ++x)
+            if (source[x] == TransparentColorIndex)
+                target[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    }
+}
+
+void clsGIF::FrameDraw(qint16 nFrame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
+{
+    const Frame* frame = frameAt(nFrame);
+    if (!frame || !composite_->hDC())
+        return;
+    // Frame 1 also resets the restore buffer, so every loop replays alike.
+    if (nFrame == 1) {
+        composite_->LoadBlt(background_->hDC());
+        restore_->LoadBlt(background_->hDC());
+    } else {
+        composite_->LoadBlt(restore_->hDC());
+    }
+    drawFrame(*frame, Left, Top, scalefactor, ScreenCrop);
+    dispose(*frame);
+}
+
+void clsGIF::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
+{
+    if (!frame.image)
+        return;
+    int width = frame.image->Width();
+    int height = frame.image->Height();
+    if (ScreenCrop) {
+        width = std::clamp(ScreenWidth() - frame.info.left, 0, width);
+        height = std::clamp(ScreenHeight() - frame.info.top, 0, height);
+    }
+    const double scale = scalefactor;
+    const int x = roundHalfEven(Left + scale * frame.info.left);
+    const int y = roundHalfEven(Top + scale * frame.info.top);
+    const int drawnWidth = roundHalfEven(scale * width);
+    const int drawnHeight = roundHalfEven(scale * height);
+    const clsDIB* mask = frame.info.useTransparentColor ? frame.mask.get() : nullptr;
+    if (drawnWidth == width && drawnHeight == height) {
+        paintUnscaled(*frame.image, mask, drawingPalette(frame.info.palette, frame.blackenedIndex), *composite_, x, y, width, height);
+        return;
+    }
+    const auto target = composite_->hDC();
+    if (mask) {
+        frame.mask->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCAND));
+        frame.image->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCPAINT));
+    } else {
+        frame.image->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCCOPY));
+    }
+}
+
+void clsGIF::dispose(const Frame& frame)
+{
+    switch (frame.info.disposalMethod) {
+    case dmNotSpecified:
+    case dmDoNotDispose:
+        restore_->LoadBlt(composite_->hDC());
+        break;
+    case dmRestoreToBackground:
+        if (frame.image)
+            restore_->LoadBlt(background_->hDC(), frame.info.left, frame.info.top, frame.image->Width(),
+                              frame.image->Height());
+        break;
+    default:
+        break; // the next frame starts from the picture before this one
+    }
+}
+
+const clsGIF::Frame* clsGIF::frameAt(qint16 nFrame) const
+{
+    if (nFrame < 1 || nFrame > FramesCount())
+        return nullptr;
+    return frames_[std::size_t(nFrame - 1)].get();
+}
+
+clsGIF::Frame* clsGIF::frameAt(qint16 nFrame)
+{
+    return const_cast<Frame*>(std::as_const(*this).frameAt(nFrame));
+}
+
+const clsGIF::Frame& clsGIF::frameOrEmpty(qint16 nFrame) const
+{
+    static const Frame kEmpty;
+    const Frame* frame = frameAt(nFrame);
+    return frame ? *frame : kEmpty;
+}
+
+int clsGIF::AnimationLoops() const { return file_->animationLoops; }
+int clsGIF::ScreenWidth() const { return file_->screenWidth(); }
+int clsGIF::ScreenHeight() const { return file_->screenHeight(); }
+int clsGIF::ScreenBackgroundColorIndex() const { return file_->backgroundColorIndex(); }
+float clsGIF::ScreenPixelAspectRatio() const { return (file_->pixelAspectByte() + 15) / 64.0f; }
+quintptr clsGIF::lpGlobalPalette() const { return quintptr(file_->globalPalette.data()); }
+
+qint32 clsGIF::GlobalPaletteRGBEntry(quint8 nEntry) const
+{
+    return file_->globalPaletteExists ? rgbEntry(file_->globalPalette, nEntry) : 0;
+}
+
+bool clsGIF::GlobalPaletteExists() const { return file_->globalPaletteExists; }
+bool clsGIF::GlobalPaletteSorted() const { return file_->globalPaletteSorted; }
+int clsGIF::GlobalPaletteEntries() const { return file_->globalPaletteEntries; }
+int clsGIF::FramesCount() const { return int(frames_.size()); }
+
+int clsGIF::FrameDelay(qint16 nFrame) const
+{
+    const Frame* frame = frameAt(nFrame);
+    if (!frame)
+        return 0;
+    const int stored = frame->info.delay;
+    if (stored == 0)
+        return 100;
+    if (stored <= 2)
+        return 33;
+    return stored * 10;
+}
+
+bool clsGIF::FrameInterlaced(qint16 nFrame) const { return frameOrEmpty(nFrame).info.interlaced; }
+int clsGIF::FrameLeft(qint16 nFrame) const { return frameOrEmpty(nFrame).info.left; }
+int clsGIF::FrameTop(qint16 nFrame) const { return frameOrEmpty(nFrame).info.top; }
+
+int clsGIF::FrameWidth(qint16 nFrame) const
+{
+    const Frame& frame = frameOrEmpty(nFrame);
+    return frame.image ? frame.image->Width() : 0;
+}
+
+int clsGIF::FrameHeight(qint16 nFrame) const
+{
+    const Frame& frame = frameOrEmpty(nFrame);
+    return frame.image ? frame.image->Height() : 0;
+}
+
+clsGIF::GIFDisposalMethod clsGIF::FrameDisposalMethod(qint16 nFrame) const
+{
+    return GIFDisposalMethod(frameOrEmpty(nFrame).info.disposalMethod);
+}
+
+bool clsGIF::FrameUseTransparentColor(qint16 nFrame) const { return frameOrEmpty(nFrame).info.useTransparentColor; }
+quint8 clsGIF::FrameTransparentColorIndex(qint16 nFrame) const { return frameOrEmpty(nFrame).info.transparentColorIndex; }
+bool clsGIF::FrameUserInput(qint16 nFrame) const { return frameOrEmpty(nFrame).info.userInput; }
+quintptr clsGIF::lpLocalPalette(qint16 nFrame) const { return quintptr(frameOrEmpty(nFrame).info.palette.data()); }
+
+qint32 clsGIF::LocalPaletteRGBEntry(qint16 nFrame, quint8 nEntry) const
+{
+    return rgbEntry(frameOrEmpty(nFrame).info.palette, nEntry);
+}
+
+bool clsGIF::LocalPaletteUsed(qint16 nFrame) const { return frameOrEmpty(nFrame).info.localPaletteUsed; }
+bool clsGIF::LocalPaletteSorted(qint16 nFrame) const { return frameOrEmpty(nFrame).info.localPaletteSorted; }
+int clsGIF::LocalPaletteEntries(qint16 nFrame) const { return frameOrEmpty(nFrame).info.localPaletteEntries; }

@@ -1,6 +1,8 @@
 // zwimage: command-line client of the image library.
 //   zwimage [--no-bridge] [--no-zlib] info FILE
 //   zwimage [--no-bridge] [--no-zlib] convert IN OUT
+//   zwimage frames IN PREFIX
+#include "GifFrames.h"
 #include "ImageWriters.h"
 
 #include <zeltwerk2010/Environment.h>
@@ -33,7 +35,8 @@ int usage(const QString& problem)
 {
     fail(problem, ExitUsage);
     print(stderr, QStringLiteral("usage: zwimage [--no-bridge] [--no-zlib] info FILE\n"
-                                 "       zwimage [--no-bridge] [--no-zlib] convert IN OUT   (OUT: %1)")
+                                 "       zwimage [--no-bridge] [--no-zlib] convert IN OUT   (OUT: %1)\n"
+                                 "       zwimage frames IN PREFIX")
                       .arg(supportedExtensions()));
     return ExitUsage;
 }
@@ -103,6 +106,20 @@ int runInfo(const QString& path)
     print(stdout, QStringLiteral("alpha: %1").arg(image.Alpha() ? "yes" : "no"));
     print(stdout, QStringLiteral("image type: %1").arg(imageTypeName(image.ImageType())));
     print(stdout, QStringLiteral("gif frames: %1").arg(frames));
+    for (const QString& line : gifInfoLines(path))
+        print(stdout, line);
+    return ExitOk;
+}
+
+int runFrames(const QString& input, const QString& prefix)
+{
+    if (!QFile::exists(input))
+        return fail(QStringLiteral("%1: no such file").arg(input));
+    QString error;
+    const int frames = writeGifFrames(input, prefix, error);
+    if (frames < 0)
+        return fail(error);
+    print(stdout, QString::number(frames));
     return ExitOk;
 }
 
@@ -152,7 +169,9 @@ int main(int argc, char** argv)
         return runInfo(words[0]);
     if (command == QLatin1String("convert") && words.size() == 2)
         return runConvert(words[0], words[1]);
-    if (command == QLatin1String("info") || command == QLatin1String("convert"))
+    if (command == QLatin1String("frames") && words.size() == 2)
+        return runFrames(words[0], words[1]);
+    if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames"))
         return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

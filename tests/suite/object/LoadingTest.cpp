@@ -122,10 +122,11 @@ TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
     EXPECT_FALSE(image.LoadPicFromStream(file.readAll()));
     if (image.GifCount() == 0)
         GTEST_SKIP() << "the GIF decoder is not part of the library yet";
-    EXPECT_EQ(image.GifCount(), 4);
+    // Every image descriptor is a frame: the file holds seven.
+    EXPECT_EQ(image.GifCount(), 7);
     EXPECT_TRUE(image.HaveGif());
     EXPECT_EQ(image.currentGifFrame(), 1);
-    EXPECT_EQ(image.CurrentGif()->FramesCount(), 4);
+    EXPECT_EQ(image.CurrentGif()->FramesCount(), 7);
     EXPECT_EQ(image.Width(), 0);
 }
 

@@ -1,0 +1,71 @@
+#include "GifFrames.h"
+
+#include <zeltwerk2010/clsDIB.h>
+#include <zeltwerk2010/clsGIF.h>
+
+#include <QFile>
+
+namespace {
+
+QByteArray compositeAsRgba(const clsDIB& composite)
+{
+    QByteArray rgba;
+    rgba.reserve(qsizetype(composite.Width()) * composite.Height() * 4);
+    for (int y = 0; y < composite.Height(); ++y) {
+        const uchar* pixel = composite.bits() + qsizetype(y) * composite.BytesPerScanLine();
+        for (int x = 0; x < composite.Width(); ++x, pixel += 3) {
+            rgba.append(char(pixel[2]));
+            rgba.append(char(pixel[1]));
+            rgba.append(char(pixel[0]));
+            rgba.append(char(0xFF));
+        }
+    }
+    return rgba;
+}
+
+// A still GIF loads with LoadFromFile answering false, so the signature
+// tells whether the file was a GIF at all.
+bool loadGif(clsGIF& gif, const QString& input)
+{
+    QFile file(input);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray signature = file.read(6);
+    if (signature != "GIF87a" && signature != "GIF89a")
+        return false;
+    gif.LoadFromFile(input);
+    return true;
+}
+
+} // namespace
+
+int writeGifFrames(const QString& input, const QString& prefix, QString& error)
+{
+    clsGIF gif;
+    if (!loadGif(gif, input)) {
+        error = QStringLiteral("%1: not a GIF file").arg(input);
+        return -1;
+    }
+    gif.pvInitializePreviewBuffers(gif.GlobalPaletteRGBEntry(quint8(gif.ScreenBackgroundColorIndex())));
+    for (int frame = 1; frame <= gif.FramesCount(); ++frame) {
+        gif.FrameDraw(qint16(frame));
+        QFile file(QStringLiteral("%1.%2.rgba").arg(prefix).arg(frame));
+        if (!file.open(QIODevice::WriteOnly) || file.write(compositeAsRgba(*gif.FrameObject())) < 0) {
+            error = QStringLiteral("%1: cannot write").arg(file.fileName());
+            return -1;
+        }
+    }
+    return gif.FramesCount();
+}
+
+QStringList gifInfoLines(const QString& input)
+{
+    clsGIF gif;
+    if (!loadGif(gif, input))
+        return {};
+    QStringList delays;
+    for (int frame = 1; frame <= gif.FramesCount(); ++frame)
+        delays << QString::number(gif.FrameDelay(qint16(frame)));
+    return {QStringLiteral("gif delays: %1").arg(delays.join(QLatin1Char(' '))),
+            QStringLiteral("gif loops: %1").arg(gif.AnimationLoops())};
+}
