@@ -5,7 +5,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QVariant>
+#include <memory>
 #include <vector>
+
+class clsPNGwriter;
 
 // The 32-bit image object: one image with per-pixel alpha.
 // Pixels: 4 bytes each in memory order B, G, R, A, premultiplied by alpha
@@ -43,7 +47,20 @@ public:
     void SetImageType(int value) { m_imageType = value; }
     void SetOriginalFormat(const QByteArray& bytes) { m_originalFormat = bytes; }
 
+    // ---- PNG saving and PNG properties (clsImageMMXPng.cpp) ----
+    // Writes the image as PNG; asks before replacing an existing file.
+    Q_INVOKABLE bool SaveToFile_PNG(const QString& FileName, bool PromptOverwrite = true);
+    Q_INVOKABLE bool SaveToStream_PNG(QByteArray& outStream);
+    // Sets a PNG property (ePngProperties); without a value removes it; -1 forgets all.
+    Q_INVOKABLE bool PngPropertySet(int PropertyID, const QVariant& PropertyValue = QVariant(),
+                                    const QString& Caption_Misc = QString());
+    Q_INVOKABLE QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc = QString()) const;
+
 private:
+    // The PNG property store, created by the first property set.
+    std::shared_ptr<clsPNGwriter> m_pngProperties;
+    // ---- end of PNG members ----
+
     std::vector<uchar> m_pixels;
     int m_width = 0;
     int m_height = 0;

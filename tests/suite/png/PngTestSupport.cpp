@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryFile>
 
 #include <spng.h>
 #include <zlib.h>
@@ -106,6 +108,31 @@ QByteArray zlibCompress(const QByteArray& data)
               uLong(data.size()), 9);
     out.resize(int(length));
     return out;
+}
+
+QByteArray zlibUncompress(const QByteArray& data, size_t expectedSize)
+{
+    QByteArray out(qsizetype(expectedSize), '\0');
+    uLongf length = uLongf(expectedSize);
+    if (uncompress(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.constData()),
+                   uLong(data.size()))
+        != Z_OK)
+        return {};
+    out.resize(qsizetype(length));
+    return out;
+}
+
+bool passesPngcheck(const QByteArray& png)
+{
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/zwpngXXXXXX.png"));
+    if (!file.open())
+        return false;
+    file.write(png);
+    file.flush();
+    QProcess check;
+    check.start(QStringLiteral("pngcheck"), {QStringLiteral("-q"), file.fileName()});
+    check.waitForFinished();
+    return check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
 }
 
 PngBuilder::PngBuilder()

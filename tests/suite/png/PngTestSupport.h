@@ -1,5 +1,7 @@
 #pragma once
 
+#include <zeltwerk2010/clsImageMMX.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -48,6 +50,15 @@ private:
 
 uint32_t crcOf(const char* type, const QByteArray& data);
 QByteArray zlibCompress(const QByteArray& data);
+QByteArray zlibUncompress(const QByteArray& data, size_t expectedSize);
+
+// An image of the given size whose pixel (x, y), counted from the top, is
+// color(x, y) as premultiplied B, G, R, A packed into one value.
+template <typename ColorAt>
+void fillImage(clsImageMMX& image, int width, int height, bool alpha, ColorAt color);
+
+// Writes the bytes to a temporary file and runs pngcheck over it.
+bool passesPngcheck(const QByteArray& png);
 
 // Chunks of a PNG file in order: type and data.
 struct Chunk {
@@ -55,5 +66,21 @@ struct Chunk {
     QByteArray data;
 };
 std::vector<Chunk> chunksOf(const QByteArray& png);
+
+template <typename ColorAt>
+void fillImage(clsImageMMX& image, int width, int height, bool alpha, ColorAt color)
+{
+    image.InitializeDIB(width, height);
+    image.setAlpha(alpha);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = color(x, y);
+            uint8_t* p = image.bits() + (size_t(height - 1 - y) * width + x) * 4;
+            p[0] = uint8_t(c);
+            p[1] = uint8_t(c >> 8);
+            p[2] = uint8_t(c >> 16);
+            p[3] = uint8_t(c >> 24);
+        }
+}
 
 } // namespace pngtest
