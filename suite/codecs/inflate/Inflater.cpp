@@ -1,10 +1,12 @@
 #include "codecs/inflate/Inflater.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr unsigned kMaxCodeBits = 15;
+constexpr size_t kCopyOvershoot = 8;
 
 constexpr std::array<quint16, 29> kLengthBase = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
                                                  35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -32,7 +34,7 @@ quint32 reverseBits(quint32 code, unsigned length)
 inline void copyMatch(uchar* out, size_t distance, size_t length, size_t room)
 {
     const uchar* from = out - distance;
-    if (distance >= 8 && room >= length + 8) {
+    if (distance >= kCopyOvershoot && room >= length + kCopyOvershoot) {
         uchar* const end = out + length;
         do {
             std::memcpy(out, from, 8);
@@ -137,7 +139,14 @@ bool Inflater::inflate(const uchar* src, size_t srcLen, uchar* dst, size_t dstLe
     m_padBytes = 0;
     m_outStart = m_out = dst;
     m_outEnd = dst + dstLen;
+    const bool ok = inflateBlocks();
+    // Match copies may write a few bytes ahead of the output; clear them.
+    std::memset(m_out, 0, std::min<size_t>(kCopyOvershoot, size_t(m_outEnd - m_out)));
+    return ok;
+}
 
+bool Inflater::inflateBlocks()
+{
     for (;;) {
         const quint32 header = take(3);
         if (inputOverrun())

@@ -9,14 +9,15 @@
 // DEFLATE decoder for zlib-wrapped data of a known decompressed size.
 // The two-byte zlib header is skipped unchecked and the Adler-32 trailer is
 // never read, so data damaged only there still decodes. Output stops, with
-// success, at the expected size or when the input runs out; bytes not
-// produced keep the value they had in the destination.
+// success, at the expected size or when the input runs out; the destination
+// comes zero-filled and bytes not produced stay zero.
 class Inflater {
 public:
     // Decompresses src into dst[0, dstLen). False on malformed deflate data.
     bool inflate(const uchar* src, size_t srcLen, uchar* dst, size_t dstLen);
 
 private:
+    bool inflateBlocks();
     // One decode table: 2^maxBits entries indexed by the next input bits,
     // each (symbol << 4) | code length; length 0 marks an unused code.
     struct HuffmanTable {
