@@ -183,7 +183,7 @@ bool PngDecoder::readHeader(const PngChunk& chunk)
         return false;
     if (d[12] > 1)
         return false;
-    if (qint64(width) * 32 * qint64(height) > std::numeric_limits<qint32>::max())
+    if (qint64(width) * 32 > std::numeric_limits<qint32>::max() / qint64(height))
         return false;
     m_header = {int(width), int(height), bitDepth, colorType, d[12]};
     m_headerSeen = true;
