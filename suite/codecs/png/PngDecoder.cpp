@@ -108,7 +108,7 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
     if (rawSize > qint64(m_compressed.size()) * kMaxInflateRatio + kInflateSlack)
         return false;
 
-    std::vector<uchar> raw(size_t(rawSize), 0);
+    RawBuffer raw{std::unique_ptr<uchar[]>(new uchar[size_t(rawSize)]), size_t(rawSize)};
     if (!decompress(raw))
         return false;
 
@@ -241,16 +241,20 @@ qint64 PngDecoder::expectedRawSize() const
     return total;
 }
 
-bool PngDecoder::decompress(std::vector<uchar>& raw) const
+bool PngDecoder::decompress(RawBuffer& raw) const
 {
+    // Bytes the data does not fill stay zero; the buffer comes uninitialised
+    // so the usual complete decode does not pay for clearing it first.
     if (m_zlib) {
-        size_t length = raw.size();
-        if (m_zlib->uncompress(raw.data(), length, m_compressed.data(), m_compressed.size()) == 0)
+        size_t length = raw.size;
+        if (m_zlib->uncompress(raw.bytes.get(), length, m_compressed.data(), m_compressed.size()) == 0) {
+            std::memset(raw.bytes.get() + length, 0, raw.size - length);
             return true;
-        std::fill(raw.begin(), raw.end(), uchar(0));
+        }
     }
+    std::memset(raw.bytes.get(), 0, raw.size);
     Inflater inflater;
-    return inflater.inflate(m_compressed.data(), m_compressed.size(), raw.data(), raw.size());
+    return inflater.inflate(m_compressed.data(), m_compressed.size(), raw.bytes.get(), raw.size);
 }
 
 void PngDecoder::prepareTransparency()
@@ -307,7 +311,7 @@ void PngDecoder::buildIndexedLookup()
     }
 }
 
-bool PngDecoder::decodePasses(std::vector<uchar>& raw, clsImageMMX& host)
+bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
 {
     const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
     const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
@@ -316,7 +320,7 @@ bool PngDecoder::decodePasses(std::vector<uchar>& raw, clsImageMMX& host)
     const qint64 stride = qint64(m_header.width) * 4;
     uchar* const bits = host.bits();
 
-    uchar* cursor = raw.data();
+    uchar* cursor = raw.bytes.get();
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
     for (size_t p = firstPass; p <= lastPass; ++p) {

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,12 @@ private:
         int interlace = 0;
     };
 
+    // The decompressed, still filtered image data.
+    struct RawBuffer {
+        std::unique_ptr<uchar[]> bytes;
+        size_t size = 0;
+    };
+
     bool walkChunks(PngChunkReader& reader);
     bool crcMatches(const PngChunk& chunk) const;
     bool readHeader(const PngChunk& chunk);
@@ -38,10 +45,10 @@ private:
     void appendImageData(const PngChunk& chunk, qint64 inputSize);
     bool supportedPairing() const;
     qint64 expectedRawSize() const;
-    bool decompress(std::vector<uchar>& raw) const;
+    bool decompress(RawBuffer& raw) const;
     void prepareTransparency();
     void buildIndexedLookup();
-    bool decodePasses(std::vector<uchar>& raw, clsImageMMX& host);
+    bool decodePasses(RawBuffer& raw, clsImageMMX& host);
     bool convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
     bool convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
 
