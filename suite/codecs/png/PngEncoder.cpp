@@ -96,29 +96,32 @@ void appendChunk(QByteArray& png, const ZlibBinding& zlib, quint32 type, const Q
 // Applies one of the standard filters 0-4 to a row.
 void filterRow(int filter, const uchar* raw, const uchar* above, size_t length, int step, uchar* out)
 {
-    const size_t s = size_t(step);
-    for (size_t i = 0; i < length; ++i) {
-        const int left = i >= s ? raw[i - s] : 0;
-        const int up = above[i];
-        const int upLeft = i >= s ? above[i - s] : 0;
-        int prediction = 0;
-        switch (filter) {
-        case 1:
-            prediction = left;
-            break;
-        case 2:
-            prediction = up;
-            break;
-        case 3:
-            prediction = (left + up) >> 1;
-            break;
-        case 4:
-            prediction = png::paeth(left, up, upLeft);
-            break;
-        default:
-            break;
-        }
-        out[i] = uchar(raw[i] - prediction);
+    const size_t s = std::min(size_t(step), length);
+    switch (filter) {
+    case 1:
+        std::memcpy(out, raw, s);
+        for (size_t i = s; i < length; ++i)
+            out[i] = uchar(raw[i] - raw[i - s]);
+        break;
+    case 2:
+        for (size_t i = 0; i < length; ++i)
+            out[i] = uchar(raw[i] - above[i]);
+        break;
+    case 3:
+        for (size_t i = 0; i < s; ++i)
+            out[i] = uchar(raw[i] - (above[i] >> 1));
+        for (size_t i = s; i < length; ++i)
+            out[i] = uchar(raw[i] - ((raw[i - s] + above[i]) >> 1));
+        break;
+    case 4:
+        for (size_t i = 0; i < s; ++i)
+            out[i] = uchar(raw[i] - above[i]);
+        for (size_t i = s; i < length; ++i)
+            out[i] = uchar(raw[i] - png::paeth(raw[i - s], above[i], above[i - s]));
+        break;
+    default:
+        std::memcpy(out, raw, length);
+        break;
     }
 }
 
@@ -161,13 +164,6 @@ int adaptiveFilter(const uchar* raw, const uchar* above, size_t length, int step
 PngEncoder::PngEncoder(const clsImageMMX& image, const PngPropertyStore& properties, const ZlibBinding& zlib)
     : m_image(image), m_properties(properties), m_zlib(zlib), m_width(image.Width()), m_height(image.Height())
 {
-}
-
-quint32 PngEncoder::pixel(int x, int y) const
-{
-    quint32 value;
-    std::memcpy(&value, m_image.bits() + (qint64(m_height - 1 - y) * m_width + x) * 4, 4);
-    return value;
 }
 
 void PngEncoder::analyseColors()
@@ -308,46 +304,59 @@ void PngEncoder::planTrueColor()
 
 void PngEncoder::rawRow(int y, uchar* out) const
 {
+    const uchar* row = m_image.bits() + qint64(m_height - 1 - y) * m_width * 4;
     const bool alpha = m_image.Alpha();
-    for (int x = 0; x < m_width; ++x) {
-        const quint32 c = pixel(x, y);
-        const unsigned a = alpha ? alphaOf(c) : 255u;
-        switch (m_colorType) {
-        case 0:
-            *out++ = uchar(a == 0 ? unsigned(m_greyKey) : blueOf(c));
-            break;
-        case 3: {
-            const auto at = std::lower_bound(m_colors.begin(), m_colors.end(), qint32(c));
-            *out++ = m_paletteIndex[size_t(at - m_colors.begin())];
-            break;
+    switch (m_colorType) {
+    case 0:
+        for (int x = 0; x < m_width; ++x, row += 4)
+            *out++ = (alpha && row[3] == 0) ? uchar(m_greyKey) : row[0];
+        break;
+    case 3: {
+        // Neighbouring pixels mostly repeat: look up only on a change.
+        qint32 last = 0;
+        uchar lastIndex = 0;
+        bool haveLast = false;
+        for (int x = 0; x < m_width; ++x, row += 4) {
+            qint32 value;
+            std::memcpy(&value, row, 4);
+            if (!haveLast || value != last) {
+                const auto at = std::lower_bound(m_colors.begin(), m_colors.end(), value);
+                lastIndex = m_paletteIndex[size_t(at - m_colors.begin())];
+                last = value;
+                haveLast = true;
+            }
+            *out++ = lastIndex;
         }
-        case 2:
-            if (a == 0 && m_colorKey >= 0) {
+        break;
+    }
+    case 2:
+        for (int x = 0; x < m_width; ++x, row += 4, out += 3) {
+            if (alpha && row[3] == 0 && m_colorKey >= 0) {
                 out[0] = out[1] = out[2] = uchar(m_colorKey);
             } else {
-                out[0] = uchar(redOf(c));
-                out[1] = uchar(greenOf(c));
-                out[2] = uchar(blueOf(c));
+                out[0] = row[2];
+                out[1] = row[1];
+                out[2] = row[0];
             }
-            out += 3;
-            break;
-        default:
-            if (a == 0) {
-                out[0] = out[1] = out[2] = out[3] = 0;
-            } else if (a == 255) {
-                out[0] = uchar(redOf(c));
-                out[1] = uchar(greenOf(c));
-                out[2] = uchar(blueOf(c));
-                out[3] = 255;
-            } else {
-                out[0] = unpremultiply(redOf(c), a);
-                out[1] = unpremultiply(greenOf(c), a);
-                out[2] = unpremultiply(blueOf(c), a);
-                out[3] = uchar(a);
-            }
-            out += 4;
-            break;
         }
+        break;
+    default:
+        for (int x = 0; x < m_width; ++x, row += 4, out += 4) {
+            const unsigned a = row[3];
+            if (a == 255) {
+                out[0] = row[2];
+                out[1] = row[1];
+                out[2] = row[0];
+            } else if (a == 0) {
+                out[0] = out[1] = out[2] = 0;
+            } else {
+                out[0] = unpremultiply(row[2], a);
+                out[1] = unpremultiply(row[1], a);
+                out[2] = unpremultiply(row[0], a);
+            }
+            out[3] = uchar(a);
+        }
+        break;
     }
 }
 

@@ -25,7 +25,6 @@ private:
     void analyseColors();
     void planPalette();
     void planTrueColor();
-    quint32 pixel(int x, int y) const;
     void rawRow(int y, uchar* out) const;
     int chosenFilter() const;
     std::optional<QByteArray> compressedRows() const;

@@ -58,16 +58,20 @@ constexpr int passExtent(int extent, int first, int step)
     return extent / step + (first < extent % step ? 1 : 0);
 }
 
-// Paeth predictor of the PNG standard.
+// Paeth predictor of the PNG standard (left a, above b, upper left c):
+// with p = a + b - c, the nearest of a, b, c to p, ties in that order.
+// |p - a| = |b - c| and so on; written without branches to be fast.
 inline uchar paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = p > a ? p - a : a - p;
-    const int pb = p > b ? p - b : b - p;
-    const int pc = p > c ? p - c : c - p;
-    if (pa <= pb && pa <= pc)
-        return uchar(a);
-    return uchar(pb <= pc ? b : c);
+    int pa = b - c;
+    int pb = a - c;
+    int pc = pa + pb;
+    pa = pa < 0 ? -pa : pa;
+    pb = pb < 0 ? -pb : pb;
+    pc = pc < 0 ? -pc : pc;
+    const int nearer = pb < pa ? b : a;
+    const int nearest = pb < pa ? pb : pa;
+    return uchar(pc < nearest ? c : nearer);
 }
 
 } // namespace png
