@@ -160,7 +160,9 @@ bool PngDecoder::crcMatches(const PngChunk& chunk) const
 {
     if (!m_zlib || chunk.storedCrc == 0)
         return true;
-    return m_zlib->crc32(chunk.typeAndData, size_t(chunk.length) + 4) == chunk.storedCrc;
+    // A CRC the bridge cannot compute counts as unchecked.
+    const std::optional<quint32> crc = m_zlib->crc32(chunk.typeAndData, size_t(chunk.length) + 4);
+    return !crc || *crc == chunk.storedCrc;
 }
 
 bool PngDecoder::readHeader(const PngChunk& chunk)

@@ -80,17 +80,22 @@ void appendBE16(QByteArray& out, unsigned v)
     out.append(char(v >> 8)).append(char(v));
 }
 
-void appendChunk(QByteArray& png, const ZlibBinding& zlib, quint32 type, const QByteArray& data)
+// False when the CRC cannot be computed.
+bool appendChunk(QByteArray& png, const ZlibBinding& zlib, quint32 type, const QByteArray& data)
 {
     uchar head[8];
     png::writeBE32(head, quint32(data.size()));
     png::writeBE32(head + 4, type);
     png.append(reinterpret_cast<const char*>(head), 8).append(data);
-    quint32 crc = zlib.crc32(head + 4, 4);
-    crc = zlib.crc32(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), crc);
+    std::optional<quint32> crc = zlib.crc32(head + 4, 4);
+    if (crc)
+        crc = zlib.crc32(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()), *crc);
+    if (!crc)
+        return false;
     uchar tail[4];
-    png::writeBE32(tail, crc);
+    png::writeBE32(tail, *crc);
     png.append(reinterpret_cast<const char*>(tail), 4);
+    return true;
 }
 
 // Applies one of the standard filters 0-4 to a row.
@@ -424,14 +429,15 @@ QByteArray PngEncoder::backgroundData()
     return data;
 }
 
-void PngEncoder::appendTextChunks(QByteArray& png, bool leading) const
+bool PngEncoder::appendTextChunks(QByteArray& png, bool leading) const
 {
+    bool ok = true;
     static constexpr int kLeading[] = {zw::pngProp_Title, zw::pngProp_Author};
     static constexpr int kTrailing[] = {zw::pngProp_Description, zw::pngProp_Copyright, zw::pngProp_CreationTime,
                                         zw::pngProp_Software, zw::pngProp_Disclaimer, zw::pngProp_Warning,
                                         zw::pngProp_Source, zw::pngProp_Comment};
     auto writeText = [&](const QString& keyword, const QString& text) {
-        appendChunk(png, m_zlib, png::kTEXT, toAnsi(keyword) + '\0' + toAnsi(text));
+        ok = appendChunk(png, m_zlib, png::kTEXT, toAnsi(keyword) + '\0' + toAnsi(text)) && ok;
     };
     auto writeStandard = [&](int id) {
         if (m_properties.isSet(id))
@@ -440,23 +446,24 @@ void PngEncoder::appendTextChunks(QByteArray& png, bool leading) const
     if (leading) {
         for (const int id : kLeading)
             writeStandard(id);
-        return;
+        return ok;
     }
     for (const int id : kTrailing)
         writeStandard(id);
     for (const PngPropertyStore::CustomText& custom : m_properties.customTexts()) {
         if (custom.text.size() > kZtxtThreshold) {
             const QByteArray text = toAnsi(custom.text);
-            bool ok = false;
-            const QByteArray compressed = compressWith(
-                m_zlib, reinterpret_cast<const uchar*>(text.constData()), size_t(text.size()), ok);
-            if (ok) {
-                appendChunk(png, m_zlib, png::kZTXT, toAnsi(custom.keyword) + '\0' + '\0' + compressed);
+            bool compressed = false;
+            const QByteArray data = compressWith(
+                m_zlib, reinterpret_cast<const uchar*>(text.constData()), size_t(text.size()), compressed);
+            if (compressed) {
+                ok = appendChunk(png, m_zlib, png::kZTXT, toAnsi(custom.keyword) + '\0' + '\0' + data) && ok;
                 continue;
             }
         }
         writeText(custom.keyword, custom.text);
     }
+    return ok;
 }
 
 std::optional<QByteArray> PngEncoder::encode()
@@ -477,24 +484,26 @@ std::optional<QByteArray> PngEncoder::encode()
     png::writeBE32(reinterpret_cast<uchar*>(header.data()) + 4, quint32(m_height));
     header[8] = 8;
     header[9] = char(m_colorType);
-    appendChunk(png, m_zlib, png::kIHDR, header);
-    appendTextChunks(png, true);
+    bool ok = appendChunk(png, m_zlib, png::kIHDR, header);
+    ok = appendTextChunks(png, true) && ok;
     if (m_colorType == 3)
-        appendChunk(png, m_zlib, png::kPLTE, m_palette);
+        ok = appendChunk(png, m_zlib, png::kPLTE, m_palette) && ok;
     if (!background.isEmpty())
-        appendChunk(png, m_zlib, png::kBKGD, background);
+        ok = appendChunk(png, m_zlib, png::kBKGD, background) && ok;
     if (!m_transparencyBytes.isEmpty())
-        appendChunk(png, m_zlib, png::kTRNS, m_transparencyBytes);
-    appendChunk(png, m_zlib, png::kIDAT, *imageData);
+        ok = appendChunk(png, m_zlib, png::kTRNS, m_transparencyBytes) && ok;
+    ok = appendChunk(png, m_zlib, png::kIDAT, *imageData) && ok;
     if (m_properties.isSet(zw::pngProp_DateTimeModified)) {
         const QDateTime& t = m_properties.modified();
         QByteArray time;
         appendBE16(time, unsigned(t.date().year()));
         time.append(char(t.date().month())).append(char(t.date().day()));
         time.append(char(t.time().hour())).append(char(t.time().minute())).append(char(t.time().second()));
-        appendChunk(png, m_zlib, png::kTIME, time);
+        ok = appendChunk(png, m_zlib, png::kTIME, time) && ok;
     }
-    appendTextChunks(png, false);
-    appendChunk(png, m_zlib, png::kIEND, {});
+    ok = appendTextChunks(png, false) && ok;
+    ok = appendChunk(png, m_zlib, png::kIEND, {}) && ok;
+    if (!ok)
+        return std::nullopt;
     return png;
 }

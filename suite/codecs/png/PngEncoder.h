@@ -29,7 +29,7 @@ private:
     int chosenFilter() const;
     std::optional<QByteArray> compressedRows() const;
     QByteArray backgroundData();
-    void appendTextChunks(QByteArray& png, bool leading) const;
+    bool appendTextChunks(QByteArray& png, bool leading) const;
 
     const clsImageMMX& m_image;
     const PngPropertyStore& m_properties;

@@ -1,6 +1,9 @@
 #include "codecs/png/ZlibBinding.h"
 
+#include "image/cdecl/clsCDECL.h"
+
 #include <zeltwerk2010/Environment.h>
+#include <zeltwerk2010/ZeltError.h>
 
 #include <dlfcn.h>
 
@@ -10,92 +13,107 @@ namespace {
 
 constexpr const char* kLibraryNames[] = {"libz.so.1", "libz.so"};
 constexpr int kBestCompression = 9;
+constexpr int kCallFailed = -2; // zlib's Z_STREAM_ERROR
+
+QVariant address(const void* p)
+{
+    return QVariant::fromValue(const_cast<void*>(p));
+}
 
 } // namespace
 
-void ZlibBinding::LibraryCloser::operator()(void* handle) const
+ZlibBinding::ZlibBinding(QString library, bool compress2)
+    : m_library(std::move(library)), m_compress2(compress2), m_bridge(std::make_unique<clsCDECL>())
 {
-    dlclose(handle);
 }
 
-ZlibBinding::LibraryHandle ZlibBinding::openExporting(const char* function)
+ZlibBinding::ZlibBinding(ZlibBinding&&) noexcept = default;
+ZlibBinding& ZlibBinding::operator=(ZlibBinding&&) noexcept = default;
+ZlibBinding::~ZlibBinding() = default;
+
+// The first library of the list that loads and exports the function.
+QString ZlibBinding::libraryExporting(const char* function)
 {
     if (zw::zlibDisabled())
         return {};
     for (const char* name : kLibraryNames) {
-        LibraryHandle library(dlopen(name, RTLD_NOW | RTLD_LOCAL));
-        if (library && dlsym(library.get(), function))
-            return library;
+        void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            continue;
+        const bool exports = dlsym(handle, function) != nullptr;
+        dlclose(handle);
+        if (exports)
+            return QString::fromLatin1(name);
     }
     return {};
 }
 
-void* ZlibBinding::resolve(const char* function) const
-{
-    return dlsym(m_library.get(), function);
-}
-
 std::optional<ZlibBinding> ZlibBinding::forDecoding()
 {
-    ZlibBinding binding;
-    binding.m_library = openExporting("uncompress");
-    if (!binding.m_library)
+    const QString library = libraryExporting("uncompress");
+    if (library.isEmpty())
         return std::nullopt;
-    binding.m_uncompress = reinterpret_cast<UncompressFn>(binding.resolve("uncompress"));
-    binding.m_crc32 = reinterpret_cast<Crc32Fn>(binding.resolve("crc32"));
-    if (!binding.m_crc32)
-        return std::nullopt;
-    return binding;
+    return ZlibBinding(library, false);
 }
 
 std::optional<ZlibBinding> ZlibBinding::forEncoding()
 {
-    ZlibBinding binding;
-    binding.m_library = openExporting("compress2");
-    if (binding.m_library) {
-        binding.m_compress2 = reinterpret_cast<Compress2Fn>(binding.resolve("compress2"));
-    } else {
-        binding.m_library = openExporting("compress");
-        if (!binding.m_library)
-            return std::nullopt;
-        binding.m_compress = reinterpret_cast<CompressFn>(binding.resolve("compress"));
-    }
-    binding.m_crc32 = reinterpret_cast<Crc32Fn>(binding.resolve("crc32"));
-    if (!binding.m_crc32)
+    QString library = libraryExporting("compress2");
+    if (!library.isEmpty())
+        return ZlibBinding(library, true);
+    library = libraryExporting("compress");
+    if (library.isEmpty())
         return std::nullopt;
-    return binding;
+    return ZlibBinding(library, false);
 }
 
 int ZlibBinding::uncompress(uchar* dst, size_t& dstLen, const uchar* src, size_t srcLen) const
 {
-    if (!m_uncompress)
-        return -2;
     unsigned long len = dstLen;
-    const int result = m_uncompress(dst, &len, src, srcLen);
-    dstLen = len;
-    return result;
+    try {
+        const int result = m_bridge
+                               ->CallFunc(m_library, clsCDECL::retLong, QStringLiteral("uncompress"),
+                                          {address(dst), address(&len), address(src), qulonglong(srcLen)})
+                               .toInt();
+        dstLen = len;
+        return result;
+    } catch (const ZeltError&) {
+        return kCallFailed;
+    }
 }
 
 int ZlibBinding::compress(uchar* dst, size_t& dstLen, const uchar* src, size_t srcLen) const
 {
     unsigned long len = dstLen;
-    int result = -2;
+    QVariantList args{address(dst), address(&len), address(src), qulonglong(srcLen)};
     if (m_compress2)
-        result = m_compress2(dst, &len, src, srcLen, kBestCompression);
-    else if (m_compress)
-        result = m_compress(dst, &len, src, srcLen);
-    dstLen = len;
-    return result;
+        args << kBestCompression;
+    try {
+        const int result = m_bridge
+                               ->CallFunc(m_library, clsCDECL::retLong,
+                                          m_compress2 ? QStringLiteral("compress2") : QStringLiteral("compress"), args)
+                               .toInt();
+        dstLen = len;
+        return result;
+    } catch (const ZeltError&) {
+        return kCallFailed;
+    }
 }
 
-quint32 ZlibBinding::crc32(const uchar* data, size_t length, quint32 crc) const
+std::optional<quint32> ZlibBinding::crc32(const uchar* data, size_t length, quint32 crc) const
 {
-    unsigned long value = crc;
-    while (length > 0) {
-        const unsigned int part = length > UINT_MAX ? UINT_MAX : unsigned(length);
-        value = m_crc32(value, data, part);
-        data += part;
-        length -= part;
+    try {
+        do {
+            const size_t part = length > UINT_MAX ? UINT_MAX : length;
+            crc = quint32(m_bridge
+                              ->CallFunc(m_library, clsCDECL::retLong, QStringLiteral("crc32"),
+                                         {qulonglong(crc), address(data), qulonglong(part)})
+                              .toInt());
+            data += part;
+            length -= part;
+        } while (length > 0);
+        return crc;
+    } catch (const ZeltError&) {
+        return std::nullopt;
     }
-    return quint32(value);
 }
