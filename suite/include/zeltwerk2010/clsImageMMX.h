@@ -17,6 +17,8 @@ class QFile;
 class QMimeData;
 class clsGIF;
 
+class clsPNGwriter;
+
 // The 32-bit image object: one image with per-pixel alpha.
 // Pixels: 4 bytes each in memory order B, G, R, A, premultiplied by alpha
 // (c * a / 255, integer division), rows bottom-up, stride Width * 4.
@@ -185,6 +187,15 @@ public:
     void SetImageType(int value) { m_imageType = value; }
     void SetOriginalFormat(const QByteArray& bytes) { m_originalFormat = bytes; }
 
+    // ---- PNG saving and PNG properties (clsImageMMXPng.cpp) ----
+    // Writes the image as PNG; asks before replacing an existing file.
+    Q_INVOKABLE bool SaveToFile_PNG(const QString& FileName, bool PromptOverwrite = true);
+    Q_INVOKABLE bool SaveToStream_PNG(QByteArray& outStream);
+    // Sets a PNG property (ePngProperties); without a value removes it; -1 forgets all.
+    Q_INVOKABLE bool PngPropertySet(int PropertyID, const QVariant& PropertyValue = QVariant(),
+                                    const QString& Caption_Misc = QString());
+    Q_INVOKABLE QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc = QString()) const;
+
 private:
     bool LoadImageData(QFile* file, const QString& fileName, QByteArray& stream, int iconCx, int iconCy,
                        qint64 streamStart, qint64 streamLength, bool saveFormat, int iconBitDepth);
@@ -205,6 +216,9 @@ private:
     qintptr m_dibHandle = 0;
     qintptr m_ownDC = 0;
     qintptr m_previousBitmap = 0; // non-zero while the buffer is selected into the own DC
+
+    // The PNG property store, created by the first property set.
+    std::shared_ptr<clsPNGwriter> m_pngProperties;
     int m_width = 0;
     int m_height = 0;
     bool m_alpha = false;

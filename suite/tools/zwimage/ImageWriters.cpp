@@ -46,8 +46,20 @@ bool writeTga(clsImageMMX& image, const QString& path, QString& error)
     return saveBytes(bytes, path, error);
 }
 
+// PNG in the smallest exact colour type, adaptive filtering.
+bool writePng(clsImageMMX& image, const QString& path, QString& error)
+{
+    QByteArray bytes;
+    if (!image.SaveToStream_PNG(bytes)) {
+        error = QStringLiteral("cannot encode PNG (no pixels, or zlib unavailable)");
+        return false;
+    }
+    return saveBytes(bytes, path, error);
+}
+
 const ImageWriter writers[] = {
     {"bmp", "Windows bitmap (24-bit, or 32-bit premultiplied with alpha)", writeBmp},
+    {"png", "PNG, smallest exact colour type", writePng},
     {"rgba", "raw straight R, G, B, A bytes, top row first", writeRgba},
     {"tga", "Targa version 2 (24-bit, or 32-bit straight alpha), run-length encoded", writeTga},
 };

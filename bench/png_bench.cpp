@@ -1,0 +1,341 @@
+// PNG codec against the common libraries, on the same images in one run:
+// decoding against libspng, the own inflater against zlib's, and encoding
+// with adaptive filters against libpng at level 9 with its default filters.
+#include "BenchRatio.h"
+
+#include <zeltwerk2010/ImageTypes.h>
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include "codecs/inflate/Inflater.h"
+#include "codecs/png/clsPNGparser.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <png.h>
+#include <spng.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgba {
+    int width = 0;
+    int height = 0;
+    bool alpha = false;
+    std::vector<uint8_t> pixels; // straight R, G, B, A, top-down
+};
+
+// Smooth shading with fine noise, as a camera gives.
+Rgba photo(int width, int height, bool alpha)
+{
+    Rgba image{width, height, alpha, std::vector<uint8_t>(size_t(width) * height * 4)};
+    std::mt19937 random(1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image.pixels.data() + (size_t(y) * width + x) * 4;
+            const double u = x / double(width), v = y / double(height);
+            const int noise = int(random() % 9) - 4;
+            p[0] = uint8_t(std::clamp(int(120 + 90 * std::sin(6 * u + 2 * v)) + noise, 0, 255));
+            p[1] = uint8_t(std::clamp(int(110 + 80 * std::cos(5 * v - 3 * u)) + noise, 0, 255));
+            p[2] = uint8_t(std::clamp(int(100 + 70 * std::sin(9 * u * v)) + noise, 0, 255));
+            p[3] = alpha ? uint8_t(std::clamp(int(255 * (1 - u * v)), 0, 255)) : 255;
+        }
+    return image;
+}
+
+// Flat panels, bars and text-like strokes with anti-aliased edges.
+Rgba screenshot(int width, int height)
+{
+    Rgba image{width, height, false, std::vector<uint8_t>(size_t(width) * height * 4)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = image.pixels.data() + (size_t(y) * width + x) * 4;
+            uint8_t r = 240, g = 240, b = 240;
+            if (y < 32) { // title bar gradient
+                r = uint8_t(30 + x * 60 / width);
+                g = uint8_t(80 + x * 80 / width);
+                b = uint8_t(160 + y);
+            } else if (x < 260) { // side panel
+                r = g = b = 225;
+            }
+            const bool textRow = (y / 18) % 2 == 1 && x > 280 && x < width - 40 && (x / 7 + y / 18) % 11 != 0;
+            if (textRow && ((x * 3 + y * 5) % 7 < 3)) {
+                const uint8_t ink = uint8_t(20 + (x + y) % 5 * 30); // anti-aliased strokes
+                r = g = b = ink;
+            }
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+    return image;
+}
+
+void writeToVector(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+// libpng at the given level with its default filter choice.
+std::vector<uint8_t> libpngEncode(const Rgba& image, int level)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, writeToVector, nullptr);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (!image.alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.pixels.data() + size_t(y) * image.width * 4);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// What the image object holds of a straight image, as straight pixels again
+// (rounded up, as the encoder writes them): both encoders get the same pixels.
+Rgba asHeldByImageObject(const Rgba& rgba)
+{
+    Rgba held = rgba;
+    for (size_t i = 0; i < held.pixels.size(); i += 4) {
+        const unsigned a = held.pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned premultiplied = held.pixels[i + c] * a / 255;
+            held.pixels[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (premultiplied * 255 + a - 1) / a));
+        }
+    }
+    return held;
+}
+
+void toImageObject(const Rgba& rgba, clsImageMMX& image)
+{
+    image.InitializeDIB(rgba.width, rgba.height);
+    image.setAlpha(rgba.alpha);
+    for (int y = 0; y < rgba.height; ++y)
+        for (int x = 0; x < rgba.width; ++x) {
+            const uint8_t* s = rgba.pixels.data() + (size_t(y) * rgba.width + x) * 4;
+            uint8_t* d = image.bits() + (size_t(rgba.height - 1 - y) * rgba.width + x) * 4;
+            const unsigned a = s[3];
+            d[0] = uint8_t(s[2] * a / 255);
+            d[1] = uint8_t(s[1] * a / 255);
+            d[2] = uint8_t(s[0] * a / 255);
+            d[3] = uint8_t(a);
+        }
+}
+
+// Concatenated IDAT payloads of a PNG and the size they inflate to.
+struct ZlibStream {
+    QByteArray data;
+    size_t inflatedSize = 0;
+};
+
+ZlibStream idatOf(const std::vector<uint8_t>& png, size_t inflatedSize)
+{
+    ZlibStream stream{{}, inflatedSize};
+    size_t pos = 8;
+    while (pos + 12 <= png.size()) {
+        const uint32_t length = (uint32_t(png[pos]) << 24) | (uint32_t(png[pos + 1]) << 16)
+            | (uint32_t(png[pos + 2]) << 8) | png[pos + 3];
+        if (std::memcmp(png.data() + pos + 4, "IDAT", 4) == 0)
+            stream.data.append(reinterpret_cast<const char*>(png.data() + pos + 8), qsizetype(length));
+        pos += 12 + length;
+    }
+    return stream;
+}
+
+QByteArray toBytes(const std::vector<uint8_t>& v)
+{
+    return QByteArray(reinterpret_cast<const char*>(v.data()), qsizetype(v.size()));
+}
+
+struct Sample {
+    std::string name;
+    std::vector<QByteArray> files;       // PNG files to decode
+    std::vector<ZlibStream> streams;      // their image data
+    std::vector<Rgba> images;             // source pixels, for encoding
+};
+
+std::vector<QByteArray> pngsuiteFiles()
+{
+    std::vector<QByteArray> files;
+    for (const char* folder : {"primary", "16bit"}) {
+        QDir dir(QStringLiteral(ZW_BENCH_CORPUS_DIR "/pngsuite/") + QLatin1String(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+            QFile file(dir.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                files.push_back(file.readAll());
+        }
+    }
+    return files;
+}
+
+void decodeOurs(benchmark::State& state, const Sample* sample)
+{
+    for (auto _ : state)
+        for (const QByteArray& file : sample->files) {
+            clsImageMMX image;
+            clsPNGparser parser;
+            parser.LoadStream(file, image, 0, file.size(), 0);
+            benchmark::DoNotOptimize(image.bits());
+        }
+}
+
+// Like our decoder, each decode gets a fresh pixel buffer (left uninitialised).
+void decodeSpng(benchmark::State& state, const Sample* sample)
+{
+    for (auto _ : state)
+        for (const QByteArray& file : sample->files) {
+            spng_ctx* ctx = spng_ctx_new(0);
+            spng_set_png_buffer(ctx, file.constData(), size_t(file.size()));
+            size_t size = 0;
+            if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+                std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+                spng_decode_image(ctx, out.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+                benchmark::DoNotOptimize(out.get());
+            }
+            spng_ctx_free(ctx);
+        }
+}
+
+void inflateOurs(benchmark::State& state, const Sample* sample)
+{
+    for (auto _ : state)
+        for (const ZlibStream& s : sample->streams) {
+            std::vector<uchar> out(s.inflatedSize);
+            Inflater inflater;
+            inflater.inflate(reinterpret_cast<const uchar*>(s.data.constData()), size_t(s.data.size()), out.data(),
+                             out.size());
+            benchmark::DoNotOptimize(out.data());
+        }
+}
+
+void inflateZlib(benchmark::State& state, const Sample* sample)
+{
+    for (auto _ : state)
+        for (const ZlibStream& s : sample->streams) {
+            std::vector<uchar> out(s.inflatedSize);
+            uLongf length = uLongf(out.size());
+            uncompress(out.data(), &length, reinterpret_cast<const Bytef*>(s.data.constData()), uLong(s.data.size()));
+            benchmark::DoNotOptimize(out.data());
+        }
+}
+
+void encodeOurs(benchmark::State& state, const Sample* sample)
+{
+    std::vector<std::unique_ptr<clsImageMMX>> images;
+    for (const Rgba& rgba : sample->images) {
+        images.push_back(std::make_unique<clsImageMMX>());
+        toImageObject(rgba, *images.back());
+        images.back()->PngPropertySet(zw::pngProp_FilterMethod, zw::filterAdaptive);
+    }
+    for (auto _ : state)
+        for (auto& image : images) {
+            QByteArray png;
+            image->SaveToStream_PNG(png);
+            benchmark::DoNotOptimize(png.data());
+        }
+}
+
+void encodeLibpng(benchmark::State& state, const Sample* sample)
+{
+    for (auto _ : state)
+        for (const Rgba& rgba : sample->images) {
+            std::vector<uint8_t> png = libpngEncode(rgba, 9);
+            benchmark::DoNotOptimize(png.data());
+        }
+}
+
+double encodedSizeRatio(const Sample& sample)
+{
+    double ours = 0, reference = 0;
+    for (const Rgba& rgba : sample.images) {
+        clsImageMMX image;
+        toImageObject(rgba, image);
+        image.PngPropertySet(zw::pngProp_FilterMethod, zw::filterAdaptive);
+        QByteArray png;
+        image.SaveToStream_PNG(png);
+        ours += double(png.size());
+        reference += double(libpngEncode(rgba, 9).size());
+    }
+    return ours / reference;
+}
+
+void registerSample(const Sample& sample, bool withEncode)
+{
+    const std::string& n = sample.name;
+    benchmark::RegisterBenchmark(("decode_ours/" + n).c_str(), decodeOurs, &sample)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decode_spng/" + n).c_str(), decodeSpng, &sample)->Unit(benchmark::kMillisecond);
+    bench::compare("png_decode_" + n, "decode_ours/" + n, "decode_spng/" + n, 1.0);
+    benchmark::RegisterBenchmark(("inflate_ours/" + n).c_str(), inflateOurs, &sample)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("inflate_zlib/" + n).c_str(), inflateZlib, &sample)->Unit(benchmark::kMillisecond);
+    bench::compare("png_inflate_" + n, "inflate_ours/" + n, "inflate_zlib/" + n, 1.3);
+    if (!withEncode)
+        return;
+    benchmark::RegisterBenchmark(("encode_ours/" + n).c_str(), encodeOurs, &sample)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("encode_libpng9/" + n).c_str(), encodeLibpng, &sample)->Unit(benchmark::kMillisecond);
+    bench::compare("png_encode_time_" + n, "encode_ours/" + n, "encode_libpng9/" + n, 1.2);
+    bench::reportRatio("png_encode_size_" + n, encodedSizeRatio(sample), 1.02);
+}
+
+Sample generatedSample(std::string name, std::vector<Rgba> images)
+{
+    Sample sample{std::move(name), {}, {}, {}};
+    for (const Rgba& source : images) {
+        sample.images.push_back(asHeldByImageObject(source));
+        const Rgba& rgba = sample.images.back();
+        const std::vector<uint8_t> png = libpngEncode(rgba, 6);
+        sample.files.push_back(toBytes(png));
+        const size_t rowBytes = size_t(rgba.width) * (rgba.alpha ? 4 : 3) + 1;
+        sample.streams.push_back(idatOf(png, rowBytes * size_t(rgba.height)));
+    }
+    return sample;
+}
+
+Sample pngsuiteSample()
+{
+    Sample sample{"pngsuite", pngsuiteFiles(), {}, {}};
+    for (const QByteArray& file : sample.files) {
+        // The inflated size comes from a reference decode of the raw rows.
+        spng_ctx* ctx = spng_ctx_new(0);
+        spng_set_png_buffer(ctx, file.constData(), size_t(file.size()));
+        spng_ihdr ihdr{};
+        spng_get_ihdr(ctx, &ihdr);
+        spng_ctx_free(ctx);
+        const std::vector<uint8_t> bytes(file.begin(), file.end());
+        // Generous bound: 16-bit RGBA plus filter bytes and Adam7 overhead.
+        sample.streams.push_back(idatOf(bytes, size_t(ihdr.width + 8) * 8 * (ihdr.height + 8)));
+    }
+    return sample;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static const Sample suite = pngsuiteSample();
+    static const Sample photos = generatedSample("photos", {photo(2048, 1536, false), photo(3000, 2000, true)});
+    static const Sample screenshots = generatedSample("screenshots", {screenshot(1920, 1080), screenshot(2560, 1600)});
+    registerSample(suite, false);
+    registerSample(photos, true);
+    registerSample(screenshots, true);
+    return bench::runBenchmarksWithRatios(argc, argv);
+}

@@ -1,0 +1,232 @@
+#include "PngTestSupport.h"
+
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include "codecs/png/clsPNGparser.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+using namespace pngtest;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (const int v : values)
+        out.append(char(v));
+    return out;
+}
+
+// Pixel (x, y), y counted from the top, as B, G, R, A.
+QByteArray pixelAt(const clsImageMMX& image, int x, int y)
+{
+    const uchar* p = image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    return QByteArray(reinterpret_cast<const char*>(p), 4);
+}
+
+// A 2 x 2 RGB image, 8 bits, rows filtered with None.
+QByteArray rgbRows()
+{
+    return bytes({0, 10, 20, 30, 40, 50, 60, 0, 70, 80, 90, 100, 110, 120});
+}
+
+QByteArray rgbPng(const QByteArray& idat, uint32_t idatCrc)
+{
+    return PngBuilder().header(2, 2, 8, 2).chunkWithCrc("IDAT", idat, idatCrc).end().bytes();
+}
+
+TEST(PngDecoder, NonPngDataIsNotTouched)
+{
+    clsImageMMX image;
+    image.InitializeDIB(1, 1);
+    image.bits()[0] = 7;
+    clsPNGparser parser;
+    const QByteArray gif("GIF89a........................");
+    EXPECT_FALSE(parser.LoadStream(gif, image, 0, gif.size(), 0));
+    EXPECT_EQ(image.bits()[0], 7);
+}
+
+TEST(PngDecoder, CrcChecksNeedZlibAndSkipZeroCrcs)
+{
+    const QByteArray idat = zlibCompress(rgbRows());
+    const QByteArray damaged = rgbPng(idat, crcOf("IDAT", idat) ^ 1);
+    clsImageMMX image;
+    EXPECT_TRUE(decodeStream(damaged, image, true));
+    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_TRUE(decodeStream(damaged, image, false));
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_EQ(pixelAt(image, 1, 1), bytes({120, 110, 100, 255}));
+
+    EXPECT_TRUE(decodeStream(rgbPng(idat, 0), image, true));
+    EXPECT_NE(image.bits(), nullptr);
+}
+
+TEST(PngDecoder, DamagedZlibWrapperDecodesThroughOwnInflater)
+{
+    QByteArray badHeader = zlibCompress(rgbRows());
+    badHeader[0] = char(0x77);
+    QByteArray badAdler = zlibCompress(rgbRows());
+    badAdler[badAdler.size() - 1] = char(badAdler.back() ^ 0x55);
+    for (const QByteArray& idat : {badHeader, badAdler}) {
+        clsImageMMX image;
+        EXPECT_TRUE(decodeStream(rgbPng(idat, crcOf("IDAT", idat)), image, true));
+        ASSERT_NE(image.bits(), nullptr);
+        EXPECT_EQ(pixelAt(image, 0, 0), bytes({30, 20, 10, 255}));
+    }
+}
+
+TEST(PngDecoder, PaletteTransparency)
+{
+    const QByteArray palette = bytes({255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9, 200, 100, 50});
+    const QByteArray rows = bytes({0, 0, 1, 2, 3, 4});
+    const QByteArray trns = bytes({0, 64, 128});
+
+    // A tRNS of 3 entries leaves entries 3 and up opaque.
+    clsImageMMX image;
+    decodeStream(PngBuilder().header(5, 1, 8, 3).chunk("PLTE", palette).chunk("tRNS", trns).imageData(rows).end().bytes(),
+                 image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_TRUE(image.Alpha());
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(image, 1, 0), bytes({0, 64, 0, 64}));
+    EXPECT_EQ(pixelAt(image, 3, 0), bytes({9, 9, 9, 255}));
+
+    // A damaged tRNS is ignored: opaque, no alpha.
+    decodeStream(PngBuilder()
+                     .header(5, 1, 8, 3)
+                     .chunk("PLTE", palette)
+                     .chunkWithCrc("tRNS", trns, 1)
+                     .imageData(rows)
+                     .end()
+                     .bytes(),
+                 image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_FALSE(image.Alpha());
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 255, 255}));
+
+    // An index past the palette fails the load.
+    decodeStream(PngBuilder().header(2, 1, 8, 3).chunk("PLTE", palette.left(6)).imageData(bytes({0, 1, 2})).end().bytes(),
+                 image, true);
+    EXPECT_EQ(image.bits(), nullptr);
+}
+
+TEST(PngDecoder, HalfTransparentPixelIsPremultiplied)
+{
+    clsImageMMX image;
+    decodeStream(PngBuilder().header(1, 1, 8, 6).imageData(bytes({0, 200, 100, 50, 128})).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({25, 50, 100, 128}));
+}
+
+TEST(PngDecoder, SixteenBitColourKeyComparesHighBytes)
+{
+    // Key (0x1234, 0x5678, 0x9ABC); the pixel differs only in the low bytes.
+    const QByteArray trns = bytes({0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC});
+    const QByteArray rows = bytes({0, 0x12, 0, 0x56, 0xFF, 0x9A, 0x01, 0x12, 0, 0x57, 0, 0x9A, 0});
+    clsImageMMX image;
+    decodeStream(PngBuilder().header(2, 1, 16, 2).chunk("tRNS", trns).imageData(rows).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_TRUE(image.Alpha());
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(image, 1, 0), bytes({0x9A, 0x57, 0x12, 255}));
+}
+
+TEST(PngDecoder, SynthesisedPalettesAndGreyLevels)
+{
+    clsImageMMX image;
+    // 2-bit grey: samples 0, 1, 2, 3 in one byte.
+    decodeStream(PngBuilder().header(4, 1, 2, 0).imageData(bytes({0, 0x1B})).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    const int greys[] = {0, 85, 170, 255};
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(pixelAt(image, x, 0), bytes({greys[x], greys[x], greys[x], 255}));
+    EXPECT_FALSE(image.Alpha());
+
+    // Palette images without PLTE: 1 bit is black and white, 2 bits all black.
+    decodeStream(PngBuilder().header(2, 1, 1, 3).imageData(bytes({0, 0x40})).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(image, 1, 0), bytes({255, 255, 255, 255}));
+    decodeStream(PngBuilder().header(2, 1, 2, 3).imageData(bytes({0, 0x70})).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(image, 1, 0), bytes({0, 0, 0, 255}));
+}
+
+TEST(PngDecoder, UnknownFilterTypeOnlyFailsInterlacedImages)
+{
+    clsImageMMX image;
+    // Row 0 filter 5 stays as stored; row 1 Up still adds it.
+    decodeStream(PngBuilder().header(1, 2, 8, 0).imageData(bytes({5, 40, 2, 1})).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({40, 40, 40, 255}));
+    EXPECT_EQ(pixelAt(image, 0, 1), bytes({41, 41, 41, 255}));
+
+    decodeStream(PngBuilder().header(1, 2, 8, 0, 1).imageData(bytes({5, 40, 0, 1})).end().bytes(), image, true);
+    EXPECT_EQ(image.bits(), nullptr);
+}
+
+TEST(PngDecoder, InterlacedOnePixelComesFromPassOne)
+{
+    clsImageMMX image;
+    decodeStream(PngBuilder().header(1, 1, 8, 2, 1).imageData(bytes({0, 1, 2, 3})).end().bytes(), image, true);
+    ASSERT_NE(image.bits(), nullptr);
+    EXPECT_EQ(pixelAt(image, 0, 0), bytes({3, 2, 1, 255}));
+}
+
+TEST(PngDecoder, StructuralFailuresLeaveNoPixels)
+{
+    const QByteArray idat = zlibCompress(rgbRows());
+    const QByteArray good = rgbPng(idat, crcOf("IDAT", idat));
+    struct Case {
+        const char* name;
+        QByteArray png;
+    };
+    const Case cases[] = {
+        {"ends before IEND", good.left(good.size() - 12)},
+        {"chunk runs past the end", good.left(good.size() - 14)},
+        {"no IDAT", PngBuilder().header(2, 2, 8, 2).end().bytes()},
+        {"bit depth 3", PngBuilder().header(2, 2, 3, 2).imageData(rgbRows()).end().bytes()},
+        {"interlace 2", PngBuilder().header(2, 2, 8, 2, 2).imageData(rgbRows()).end().bytes()},
+        {"too large", PngBuilder().header(65536, 65536, 8, 2).imageData(rgbRows()).end().bytes()},
+        {"PLTE not a multiple of 3", PngBuilder().header(2, 1, 8, 3).chunk("PLTE", bytes({1, 2, 3, 4})).imageData(bytes({0, 0, 0})).end().bytes()},
+        // Far more pixels than the compressed data could ever hold.
+        {"output beyond any deflate ratio", PngBuilder().header(4000, 4000, 8, 6).imageData(bytes({0, 1, 2})).end().bytes()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clsImageMMX image;
+        EXPECT_TRUE(decodeStream(c.png, image, true));
+        EXPECT_EQ(image.bits(), nullptr);
+        EXPECT_EQ(image.Width(), 0);
+    }
+}
+
+TEST(PngDecoder, FileAndOffsetStreamGiveTheSamePixels)
+{
+    const QByteArray png = readFile(QStringLiteral(ZW_CORPUS_DIR "/pngsuite/primary/basi6a08.png"));
+    clsImageMMX fromStream;
+    ASSERT_TRUE(decodeStream(png, fromStream, true));
+
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(png);
+    file.flush();
+    clsImageMMX fromFile;
+    clsPNGparser parser;
+    EXPECT_TRUE(parser.LoadFile(file, file.fileName(), fromFile, 0));
+    EXPECT_EQ(pixelsOf(fromFile), pixelsOf(fromStream));
+    EXPECT_TRUE(fromFile.Alpha());
+
+    const QByteArray embedded = QByteArray("prefix") + png + QByteArray("suffix");
+    clsImageMMX fromOffset;
+    EXPECT_TRUE(parser.LoadStream(embedded, fromOffset, 6, png.size(), 0));
+    EXPECT_EQ(pixelsOf(fromOffset), pixelsOf(fromStream));
+    EXPECT_FALSE(parser.LoadStream(embedded, fromOffset, 6, embedded.size(), 0)); // range past the array
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+#include "PngTestSupport.h"
+
+#include <zeltwerk2010/ImageTypes.h>
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <gtest/gtest.h>
+
+#include <zeltwerk2010/Environment.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+using namespace pngtest;
+
+namespace {
+
+QByteArray encode(clsImageMMX& image)
+{
+    QByteArray png;
+    EXPECT_TRUE(image.SaveToStream_PNG(png));
+    return png;
+}
+
+QByteArray chunkData(const QByteArray& png, const char* type)
+{
+    for (const Chunk& c : chunksOf(png))
+        if (c.type == type)
+            return c.data;
+    return {};
+}
+
+int colorTypeOf(const QByteArray& png)
+{
+    return uint8_t(chunkData(png, "IHDR").at(9));
+}
+
+// The PNG passes pngcheck and both decoders give back exactly the image.
+void expectFaithful(clsImageMMX& image, const QByteArray& png)
+{
+    EXPECT_TRUE(passesPngcheck(png));
+    clsImageMMX back;
+    ASSERT_TRUE(decodeStream(png, back, true));
+    EXPECT_EQ(pixelsOf(back), pixelsOf(image));
+    const Reference ref = referenceDecode(png);
+    EXPECT_EQ(ref.pixels, pixelsOf(image));
+}
+
+uint32_t bgra(unsigned r, unsigned g, unsigned b, unsigned a = 255)
+{
+    return b | (g << 8) | (r << 16) | (a << 24);
+}
+
+// Filter type byte of every row, read back from the IDAT.
+std::vector<int> rowFilters(const QByteArray& png, int width, int height, int bytesPerPixel)
+{
+    const size_t rowBytes = size_t(width) * bytesPerPixel + 1;
+    const QByteArray raw = zlibUncompress(chunkData(png, "IDAT"), rowBytes * height);
+    std::vector<int> filters;
+    for (int y = 0; y < height; ++y)
+        filters.push_back(uint8_t(raw.at(qsizetype(y * rowBytes))));
+    return filters;
+}
+
+TEST(PngWriter, EveryPngSuiteImageRoundTrips)
+{
+    for (const char* folder : {"primary", "16bit"}) {
+        for (const QString& path : corpusFiles(QString::fromLatin1(folder))) {
+            SCOPED_TRACE(path.toStdString());
+            clsImageMMX image;
+            ASSERT_TRUE(decodeStream(readFile(path), image, true));
+            expectFaithful(image, encode(image));
+        }
+    }
+}
+
+struct ColorTypeCase {
+    const char* name;
+    int width, height;
+    bool alpha;
+    std::function<uint32_t(int, int)> color;
+    int colorType;
+    QByteArray transparency; // expected tRNS data; empty for none
+    int paletteEntries;      // expected PLTE entries; 0 for none
+};
+
+class ColorTypeChoice : public ::testing::TestWithParam<ColorTypeCase> {};
+
+TEST_P(ColorTypeChoice, PicksTheSmallestExactType)
+{
+    const ColorTypeCase& c = GetParam();
+    clsImageMMX image;
+    fillImage(image, c.width, c.height, c.alpha, c.color);
+    const QByteArray png = encode(image);
+    EXPECT_EQ(colorTypeOf(png), c.colorType);
+    EXPECT_EQ(chunkData(png, "tRNS"), c.transparency);
+    EXPECT_EQ(chunkData(png, "PLTE").size(), c.paletteEntries * 3);
+    expectFaithful(image, png);
+}
+
+// 20 x 15 pixels of nearly 300 colours; the opaque pixels use every blue
+// value except 17, the pixels where it would appear are transparent.
+uint32_t keyedColor(int x, int y)
+{
+    const int i = y * 20 + x;
+    if (i % 256 == 17 || i == 260 || i == 290)
+        return 0;
+    return bgra(0, unsigned(i / 256), unsigned(i % 256));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ColorTypeChoice,
+    ::testing::Values(
+        ColorTypeCase{"ThreeColours", 6, 4, false, [](int x, int) { return bgra(x % 3 * 100, 20, 30); }, 3, {}, 3},
+        ColorTypeCase{"TwoHundredGreys", 20, 10, false,
+                      [](int x, int y) { unsigned g = unsigned(y * 20 + x); return bgra(g, g, g); }, 0, {}, 0},
+        ColorTypeCase{"GreyKeyTwo", 3, 1, true,
+                      [](int x, int) { return x == 0 ? 0u : x == 1 ? bgra(0, 0, 0) : bgra(1, 1, 1); }, 0,
+                      QByteArray("\0\2", 2), 0},
+        ColorTypeCase{"ColourKeySeventeen", 15, 20, true, keyedColor, 2, QByteArray("\0\21\0\21\0\21", 6), 0},
+        ColorTypeCase{"OneHalfAlphaPixel", 20, 15, true,
+                      [](int x, int y) { return x == 3 && y == 3 ? bgra(50, 50, 50, 128) : bgra(x, y, x + y); }, 6,
+                      {}, 0},
+        ColorTypeCase{"ThreeNonOpaqueColours", 5, 1, true,
+                      [](int x, int) {
+                          const uint32_t colors[] = {0, bgra(10, 5, 0, 20), bgra(30, 40, 50, 60), bgra(9, 9, 90),
+                                                     bgra(200, 0, 0)};
+                          return colors[x];
+                      },
+                      3, QByteArray("\0\24\74", 3), 5},
+        ColorTypeCase{"GreyWithOneHalfTransparentLevelStaysPalette", 2, 1, true,
+                      [](int x, int) { return x == 0 ? bgra(64, 64, 64, 128) : bgra(9, 9, 9); }, 3,
+                      QByteArray("\200", 1), 2}),
+    [](const ::testing::TestParamInfo<ColorTypeCase>& info) { return std::string(info.param.name); });
+
+// Straight colour is rounded up so that the decoder's premultiplication
+// restores exactly 64: 64 * 255 / 128 = 127.5 becomes 128.
+TEST(PngWriter, HalfTransparentPaletteEntryIsUnpremultipliedExactly)
+{
+    clsImageMMX image;
+    fillImage(image, 2, 1, true, [](int x, int) { return x == 0 ? bgra(64, 64, 64, 128) : bgra(10, 200, 30); });
+    const QByteArray png = encode(image);
+    ASSERT_EQ(colorTypeOf(png), 3);
+    EXPECT_EQ(chunkData(png, "PLTE").left(3), QByteArray("\200\200\200", 3));
+    EXPECT_EQ(chunkData(png, "tRNS"), QByteArray("\200", 1));
+    expectFaithful(image, png);
+}
+
+TEST(PngWriter, DefaultFilterIsNoneForPaletteAndPaethForRgb)
+{
+    clsImageMMX palette;
+    fillImage(palette, 8, 5, false, [](int x, int y) { return bgra((x + y) % 4 * 60, 0, 0); });
+    EXPECT_EQ(rowFilters(encode(palette), 8, 5, 1), std::vector<int>(5, 0));
+
+    clsImageMMX rgb;
+    fillImage(rgb, 30, 12, false, [](int x, int y) { return bgra(x * 8, y * 20, x ^ y); });
+    EXPECT_EQ(rowFilters(encode(rgb), 30, 12, 3), std::vector<int>(12, 4));
+}
+
+uint32_t photoLike(int x, int y)
+{
+    const unsigned r = unsigned(128 + 100 * std::sin(x * 0.05) + (x * y % 7));
+    const unsigned g = unsigned(128 + 90 * std::cos(y * 0.07) + (x % 5));
+    const unsigned b = unsigned((x * 3 + y * 2) % 256);
+    const unsigned a = (x / 9 + y / 7) % 3 == 0 ? 255 : unsigned((x * 7 + y) % 256);
+    return bgra(r * a / 255, g * a / 255, b * a / 255, a);
+}
+
+TEST(PngWriter, EveryFilterChoiceRoundTrips)
+{
+    clsImageMMX image;
+    fillImage(image, 61, 33, true, photoLike);
+    for (int filter = zw::filterDefault; filter <= zw::filterAdaptive + 1; ++filter) {
+        SCOPED_TRACE(filter);
+        ASSERT_TRUE(image.PngPropertySet(zw::pngProp_FilterMethod, filter));
+        const QByteArray png = encode(image);
+        const std::vector<int> filters = rowFilters(png, 61, 33, 4);
+        if (filter >= zw::filterNone && filter <= zw::filterPaeth) {
+            EXPECT_EQ(filters, std::vector<int>(33, filter - 1));
+        } else if (filter == zw::filterAdaptive) {
+            EXPECT_TRUE(filters[0] == 0 || filters[0] == 1); // Up, Average and Paeth need a row above
+            EXPECT_GT(std::set<int>(filters.begin(), filters.end()).size(), 1u);
+        } else { // the default, and out of range values counting as it
+            EXPECT_EQ(filters, std::vector<int>(33, 4));
+        }
+        expectFaithful(image, png);
+    }
+}
+
+TEST(PngWriter, FailsWithoutPixelsOrZlibAndLeavesNothing)
+{
+    clsImageMMX empty;
+    QByteArray out("stale");
+    EXPECT_FALSE(empty.SaveToStream_PNG(out));
+    EXPECT_TRUE(out.isEmpty());
+
+    clsImageMMX image;
+    fillImage(image, 2, 2, false, [](int, int) { return bgra(1, 2, 3); });
+    zw::setZlibDisabled(true);
+    out = "stale";
+    EXPECT_FALSE(image.SaveToStream_PNG(out));
+    EXPECT_TRUE(out.isEmpty());
+    zw::setZlibDisabled(false);
+}
+
+} // namespace
