@@ -17,6 +17,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010Config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010ConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zeltwerk2010)
 
+# The prefix is found from the .pc file's own place, so an install into any
+# prefix (cmake --install --prefix) describes itself correctly.
+file(RELATIVE_PATH ZW_PKGCONFIG_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" ZW_PKGCONFIG_TO_PREFIX "${ZW_PKGCONFIG_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zeltwerk2010.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010.pc

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The registry of this platform: one INI file per root key ("HKEY_CLASSES_ROOT.ini")
+// in a folder below the user's configuration folder, or in the folder named by
+// the environment variable ZW_REGISTRY_ROOT (tests).
+namespace zw::registry {
+
+QString rootFolder();
+std::unique_ptr<QSettings> openRootKey(const QString& rootKeyName);
+
+} // namespace zw::registry
