@@ -1,5 +1,5 @@
-// The list window and the report chooser arrive with their own classes; until
-// then their names open an empty window so the main window's buttons work.
+// The report chooser arrives with its own class; until then its name opens
+// an empty window so the main window's buttons work.
 // Remove an entry here when its real window registers itself.
 #include "core/FormRunner.h"
 
@@ -14,6 +14,5 @@ std::unique_ptr<QDialog> emptyWindow(const QString& caption)
     return window;
 }
 
-const FormRegistration gridRegistration("frmGeneralGrid", [] { return emptyWindow(QStringLiteral("Vantrelo")); });
 const FormRegistration reportsRegistration("frmSplashReports", [] { return emptyWindow(QStringLiteral("Scegli Report")); });
 }  // namespace
