@@ -22,7 +22,21 @@
 namespace GridExport {
 namespace {
 
-constexpr qsizetype MaxCellText = 32767;  // the most a spreadsheet cell holds
+constexpr qsizetype MaxCellBytes = 32767;  // the most a spreadsheet cell holds
+
+// UTF-8 of a cell text, cut to what a cell holds without splitting a character.
+QByteArray cellUtf8(const QString& text)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= MaxCellBytes)
+        return utf8;
+    utf8.truncate(MaxCellBytes);
+    while (!utf8.isEmpty() && (uchar(utf8.back()) & 0xC0) == 0x80)
+        utf8.chop(1);
+    if (!utf8.isEmpty() && uchar(utf8.back()) >= 0xC0)
+        utf8.chop(1);
+    return utf8;
+}
 
 struct Column {
     int field;        // from 0
@@ -147,7 +161,7 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
     format_set_num_format(dateTimeFormat, "dd-mm-yyyy hh:mm:ss");
 
     auto writeText = [sheet](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format) {
-        worksheet_write_string(sheet, row, col, text.left(MaxCellText).toUtf8().constData(), format);
+        worksheet_write_string(sheet, row, col, cellUtf8(text).constData(), format);
     };
     for (size_t c = 0; c < columns.size(); ++c)
         writeText(0, lxw_col_t(c), columns[c].heading, bold);
