@@ -1,5 +1,6 @@
-// Stand-ins for the list window and the report chooser: until their own
-// classes register, the main window's buttons open an empty window.
+// Stand-ins for the windows whose classes arrive later: the report chooser,
+// the editors and the search windows. Until a real class registers under the
+// same name, opening one shows an empty window.
 #include "core/FormRunner.h"
 
 #include <QDialog>
@@ -13,8 +14,14 @@ std::unique_ptr<QDialog> emptyWindow(const QString& caption)
     return window;
 }
 
-const FormRegistration gridRegistration("frmGeneralGrid", [] { return emptyWindow(QStringLiteral("Vantrelo")); },
-                                        FormKind::StandIn);
+const FormRegistration accountEditor("frmEditAnagrafica", [] { return emptyWindow(QStringLiteral("Conto corrente")); },
+                                     FormKind::StandIn);
+const FormRegistration movementEditor("frmEditPagamenti", [] { return emptyWindow(QStringLiteral("Movimento")); },
+                                      FormKind::StandIn);
+const FormRegistration accountSearch("frmSelectAnagrafica", [] { return emptyWindow(QStringLiteral("Cerca conti correnti")); },
+                                     FormKind::StandIn);
+const FormRegistration movementSearch("frmSelectPagamenti", [] { return emptyWindow(QStringLiteral("Cerca movimenti")); },
+                                      FormKind::StandIn);
 const FormRegistration reportsRegistration("frmSplashReports", [] { return emptyWindow(QStringLiteral("Scegli Report")); },
                                            FormKind::StandIn);
 }  // namespace

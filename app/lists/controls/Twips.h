@@ -3,7 +3,8 @@
 #include <QRect>
 #include <QSize>
 
-constexpr int twips(int value) { return value / 15; }
+constexpr int TwipsPerPixel = 15;
+constexpr int twips(int value) { return value / TwipsPerPixel; }
 constexpr QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));

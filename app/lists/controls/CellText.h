@@ -1,0 +1,20 @@
+#pragma once
+// How the grid shows a stored value: dates stored as "YYYY-MM-DD" or
+// "YYYY-MM-DD HH:MM:SS" read "dd-mm-yyyy" (and "dd-mm-yyyy hh:mm:ss" when
+// the time is not midnight), numbers in the user's locale without grouping.
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+// Whether a text is a date in the database's storage form; DateTime when
+// its time is not midnight.
+enum class StoredDate { None, Date, DateTime };
+StoredDate storedDateKind(const QString& text);
+
+// The date-time of a text in the database's storage form, when it is one.
+std::optional<QDateTime> storedDateTime(const QString& text);
+bool hasTimeOfDay(const QDateTime& moment);
+
+QString cellDisplayText(const QVariant& value);
