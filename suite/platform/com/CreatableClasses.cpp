@@ -1,5 +1,6 @@
 #include "platform/com/CreatableClasses.h"
 
+#include <zeltwerk2010/clsDIB.h>
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 #include <zeltwerk2010/clsStrAppend.h>
@@ -24,6 +25,7 @@ std::span<const CreatableClass> creatableClasses()
     static const CreatableClass table[] = {
         creatable<clsImageMMX>(),
         creatable<clsGIF>(),
+        creatable<clsDIB>(),
         creatable<clsStrAppend>(),
     };
     return table;
