@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Ansi.h"
 #include "core/Diagnostics.h"
+#include "lists/controls/CellText.h"
 #include "lists/controls/ZeltXPListBox.h"
 
 #include <QSaveFile>
@@ -23,15 +24,18 @@ void appendValue(QString& csv, const QString& value, bool first)
 
 QByteArray csvBytes(const ZeltXPListBox& grid)
 {
-    const QStringList& names = grid.BoundRecordset().columnNames();
+    const Recordset& records = grid.BoundRecordset();
+    const QStringList& names = records.columnNames();
     const int fields = int(names.size());
+    const int rows = grid.RowCount();
     QString csv;
+    csv.reserve(qsizetype(rows + 1) * fields * 16);
     for (int field = 0; field < fields; ++field)
         appendValue(csv, names[field], field == 0);
     csv += QLatin1String("\r\n");
-    for (int row = 0; row < grid.RowCount(); ++row) {
-        for (int field = 0; field < fields; ++field)
-            appendValue(csv, grid.CellText(row, field), field == 0);
+    for (int row = 0; row < rows; ++row) {
+        for (int field = 0; field < fields; ++field)  // the grid's cell text, read in place
+            appendValue(csv, cellDisplayText(records.cell(row, field)), field == 0);
         csv += QLatin1String("\r\n");
     }
     return toAnsi(csv);
