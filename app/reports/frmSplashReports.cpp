@@ -135,6 +135,7 @@ void frmSplashReports::PopolaArrayReport()
     runReported(frmSplashReportsOwner, "PopolaArrayReport", [] {
         // Every slot is emptied, so none keeps a report the table no longer has.
         gReports.fill(ReportSlot{});
+        OpenDb();  // already open once the program has started; a no-op then
         gRs = Recordset();
         gRsOpen(QStringLiteral("select * from reportistica order by ordine"));
         for (size_t slot = 0; !gRs.Eof(); ++slot, gRs.MoveNext()) {

@@ -218,7 +218,7 @@ TEST_F(Reports, NumbersAreCheckedStrictlyAndWrittenWithADecimalPoint)
     };
     for (const auto& [typed, written] : accepted)
         EXPECT_EQ(ReportParameters::sqlNumber(typed).value_or("<refused>"), written) << typed;
-    for (const char* typed : {"", "-", ",", "cento", "1e3", "1E3", "inf", "nan", "0x10", "1 000", "1,2,3", "--1", "1-", "5;"})
+    for (const char* typed : {"", "-", ",", "100.5", "1.5", "cento", "1e3", "1E3", "inf", "nan", "0x10", "1 000", "1,2,3", "--1", "1-", "5;"})
         EXPECT_FALSE(ReportParameters::sqlNumber(typed)) << typed;
 }
 
