@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Pictures of the accounts and movements lists: the real program on an X
+# Pictures of the accounts and movements lists, the report chooser and a report: the real program on an X
 # server of its own (Xvfb), Italian locale, a copy of the delivered database
 # with the demo data of demo-data.sql. Usage: make-screenshots.sh [BUILD_DIR]
 set -euo pipefail
