@@ -7,6 +7,7 @@
 #include "reports/frmSplashReports.h"
 #include "shell/frmMain.h"
 
+#include <functional>
 #include <optional>
 
 // The delivered reports over a few movements around March 2024, one
@@ -42,7 +43,8 @@ protected:
 
     // Presses a report's button with scripted answers; what the list
     // window showed, if one opened.
-    std::optional<ListSeen> run(frmSplashReports& chooser, int slot, const QStringList& answers)
+    std::optional<ListSeen> run(frmSplashReports& chooser, int slot, const QStringList& answers,
+                                const std::function<void(frmGeneralGrid&)>& inList = nullptr)
     {
         prompts->clear();
         for (const QString& answer : answers)
@@ -56,6 +58,8 @@ protected:
             if (!list.totalLabel()->isHidden())
                 s.total = list.totalLabel()->Caption();
             seen = s;
+            if (inList)
+                inList(list);
             list.reject();
         };
         chooser.reportButton(slot)->click();
@@ -160,6 +164,21 @@ TEST_F(Reports, EachDeliveredReportRunsWithItsAnswersFilledIn)
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->firstColumn.size(), 5);
     EXPECT_TRUE(seen->total.isEmpty());
+}
+
+TEST_F(Reports, AReportResultPrintsWithItsCaptionAndTotal)
+{
+    frmSplashReports chooser;
+    QString html;
+    ASSERT_TRUE(run(chooser, 1, {"03/2024"}, [&](frmGeneralGrid& list) {
+        list.cmdPrintGrid_Click();
+        html = list.web().documentHtml();
+    }));
+    EXPECT_TRUE(html.contains("Studio Rossi</p>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("Report - Movimenti del mese</p>"));
+    EXPECT_TRUE(html.contains("<tr><th>DataPagamento</th><th>Conto</th><th>Causale</th><th>Importo</th></tr>"));
+    EXPECT_TRUE(html.contains("<td>31-03-2024</td><td>Banca Uno</td><td>Spesa dell'anno</td><td>-100,5</td>"));
+    EXPECT_TRUE(html.endsWith("</table>Totale complessivo degli importi visualizzati: -800,50 €</body></html>"));
 }
 
 TEST_F(Reports, RefusedAnswerShowsItsMessageAndOpensNoList)
