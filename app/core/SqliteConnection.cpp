@@ -36,6 +36,26 @@ bool isRejection(int rc)
     }
 }
 
+AppError readOnlyViolation()
+{
+    return AppError(SQLITE_AUTH, QStringLiteral("Istruzione non consentita: la query può soltanto leggere i dati"));
+}
+
+// Lets a statement read tables and call functions, nothing else: no
+// writes, schema changes, pragmas, attachments or transactions.
+int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
 QVariant columnValue(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
@@ -87,10 +107,17 @@ void SqliteConnection::execute(const QString& sql)
 Recordset SqliteConnection::openRecordset(const QString& sql)
 {
     requireOpen();
+    const QByteArray text = sql.toUtf8();
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
-        throw sqliteError(m_db);
+    const char* tail = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_db, text.constData(), -1, &raw, &tail);
     Statement statement(raw);
+    if (prepared == SQLITE_AUTH && m_readOnly)
+        throw readOnlyViolation();
+    if (prepared != SQLITE_OK)
+        throw sqliteError(m_db);
+    if (m_readOnly)
+        requireReadOnly(raw, tail);
     if (!statement)  // empty text or only a comment
         return Recordset(QStringList(), {});
     const int columns = sqlite3_column_count(raw);
@@ -109,4 +136,53 @@ Recordset SqliteConnection::openRecordset(const QString& sql)
     if (rc != SQLITE_DONE)
         throw sqliteError(m_db);
     return Recordset(std::move(names), std::move(rows));
+}
+
+void SqliteConnection::requireReadOnly(sqlite3_stmt* statement, const char* tail) const
+{
+    if (statement && !sqlite3_stmt_readonly(statement))
+        throw readOnlyViolation();
+    // A statement after the query would go unseen; it is refused instead.
+    while (tail && *tail) {
+        sqlite3_stmt* raw = nullptr;
+        const char* rest = nullptr;
+        const int prepared = sqlite3_prepare_v2(m_db, tail, -1, &raw, &rest);
+        const Statement next(raw);
+        if (prepared == SQLITE_AUTH || next)
+            throw readOnlyViolation();
+        if (prepared != SQLITE_OK)
+            throw sqliteError(m_db);
+        if (rest == tail)
+            break;
+        tail = rest;
+    }
+}
+
+void SqliteConnection::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly || !m_db)
+        return;
+    if (readOnly) {
+        if (sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw sqliteError(m_db);
+        sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
+    } else {
+        sqlite3_set_authorizer(m_db, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+    }
+    m_readOnly = readOnly;
+}
+
+ReadOnlyQueries::ReadOnlyQueries(SqliteConnection* connection)
+    : m_connection(connection && connection->isOpen() ? connection : nullptr),
+      m_wasReadOnly(m_connection && m_connection->isReadOnly())
+{
+    if (m_connection)
+        m_connection->setReadOnly(true);
+}
+
+ReadOnlyQueries::~ReadOnlyQueries()
+{
+    if (m_connection && !m_wasReadOnly)
+        m_connection->setReadOnly(false);  // switching off does not raise
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class SqliteConnection {
 public:
@@ -27,11 +28,35 @@ public:
     void execute(const QString& sql);
 
     // Runs a query and fetches all its rows; raises on a rejected query.
+    // While the connection only reads, a query that would change anything,
+    // or a second statement after the first, raises before it runs.
     Recordset openRecordset(const QString& sql);
+
+    // Switches read-only querying on or off (see ReadOnlyQueries).
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
 
     sqlite3* handle() const { return m_db; }
 
 private:
     void requireOpen() const;
+    void requireReadOnly(sqlite3_stmt* statement, const char* tail) const;
     sqlite3* m_db = nullptr;
+    bool m_readOnly = false;
+};
+
+// For its lifetime the connection runs queries that can only read: an
+// authorizer refuses every action but reading, SQLite's query_only guard
+// is on, and each query must be one statement that SQLite itself calls
+// read-only. Stored SQL that is meant to read (the reports) runs this way.
+class ReadOnlyQueries {
+public:
+    explicit ReadOnlyQueries(SqliteConnection* connection);  // null: nothing to guard
+    ~ReadOnlyQueries();
+    ReadOnlyQueries(const ReadOnlyQueries&) = delete;
+    ReadOnlyQueries& operator=(const ReadOnlyQueries&) = delete;
+
+private:
+    SqliteConnection* m_connection;
+    bool m_wasReadOnly;
 };

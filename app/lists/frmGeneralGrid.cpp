@@ -274,8 +274,11 @@ void frmGeneralGrid::FillGridReportistica()
             button(name)->setVisible(false);
         button("cmdPrintGrid")->move(button("cmdAdd")->x(), button("cmdPrintGrid")->y());
         button("cmdEsportaDati")->move(button("cmdDelete")->x(), button("cmdEsportaDati")->y());
-        if (!openListQuery(sql))
-            return;
+        {
+            const ReadOnlyQueries readOnly(gDbConnection.get());  // a report only reads, whatever it stores
+            if (!openListQuery(sql))
+                return;
+        }
         m_grid->LoadRecordset(gRs, QStringLiteral("Nessun record"));
         m_grid->Redraw();
         const int amountField = amountFieldHidingKeys(*m_grid);

@@ -1,13 +1,16 @@
 // Runs the program as it starts for a user, presses the main window's
-// accounts and movements buttons in turn, and saves a picture of each list
-// window as the X server shows it. Arguments: the program folder (with its
+// accounts and movements buttons in turn, then opens the report chooser and
+// runs the month report for March 2024, and saves a picture of each window
+// as the X server shows it. Arguments: the program folder (with its
 // database) and the folder for the pictures.
 #include "core/ProgramDirectory.h"
 #include "shell/VantreloApp.h"
+#include "reports/frmSplashReports.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QInputDialog>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -19,7 +22,7 @@ namespace {
 QWidget* visibleWindow(const QString& name)
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == name && window->isVisible() && window->windowOpacity() >= 1.0)
+        if ((window->objectName() == name || QLatin1String(window->metaObject()->className()) == name) && window->isVisible() && window->windowOpacity() >= 1.0)
             return window;
     return nullptr;
 }
@@ -54,6 +57,18 @@ int main(int argc, char** argv)
         {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("accounts-list.png")); w->close(); }},
         {"frmMain", [](QWidget* w) { QTimer::singleShot(0, w, [w] { static_cast<frmMain*>(w)->cmdContiCorrenti_Click(); }); }},
         {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("movements-list.png")); w->close(); }},
+        {"frmMain", [](QWidget* w) { QTimer::singleShot(0, w, [w] { static_cast<frmMain*>(w)->cmdReportistica_Click(); }); }},
+        {"frmSplashReports", [&](QWidget* w) {
+             savePicture(w, pictures.filePath("reports-chooser.png"));
+             QTimer::singleShot(0, w, [w] { static_cast<frmSplashReports*>(w)->cmdShowReport_Click(1); });
+         }},
+        {"QInputDialog", [](QWidget* w) {
+             auto* question = static_cast<QInputDialog*>(w);
+             question->setTextValue(QStringLiteral("03/2024"));
+             question->accept();
+         }},
+        {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("report-result.png")); w->close(); }},
+        {"frmSplashReports", [](QWidget* w) { w->close(); }},
         {"frmMain", [&](QWidget*) { app.quit(); }},
     };
     size_t next = 0;

@@ -1,6 +1,6 @@
-// Stand-ins for the windows whose classes arrive later: the report chooser,
-// the editors and the search windows. Until a real class registers under the
-// same name, opening one shows an empty window.
+// Stand-ins for the windows whose classes arrive later: the editors and the
+// search windows. Until a real class registers under the same name, opening
+// one shows an empty window.
 #include "core/FormRunner.h"
 
 #include <QDialog>
@@ -22,6 +22,4 @@ const FormRegistration accountSearch("frmSelectAnagrafica", [] { return emptyWin
                                      FormKind::StandIn);
 const FormRegistration movementSearch("frmSelectPagamenti", [] { return emptyWindow(QStringLiteral("Cerca movimenti")); },
                                       FormKind::StandIn);
-const FormRegistration reportsRegistration("frmSplashReports", [] { return emptyWindow(QStringLiteral("Scegli Report")); },
-                                           FormKind::StandIn);
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the accounts and movements lists: the real program on an X
-# server of its own (Xvfb), Italian locale, a copy of the delivered database
-# with the demo data of demo-data.sql. Usage: make-screenshots.sh [BUILD_DIR]
+# Pictures of the accounts and movements lists, the report chooser and a
+# report: the real program on an X server of its own (Xvfb), Italian locale,
+# a copy of the delivered database with the demo data of demo-data.sql.
+# Usage: make-screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}

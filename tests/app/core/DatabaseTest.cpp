@@ -122,3 +122,28 @@ TEST_F(Database, StatementThatCannotRunIsReported)
               QStringList{"Errore n. 5 (database is locked) nalla procedura gDbExecute del Modulo basGeneral"});
     EXPECT_EQ(scalar("select count(*) from t"), "0");
 }
+
+TEST_F(Database, ReadOnlyQueriesRefuseEveryChangeUntilTheScopeEnds)
+{
+    sql("create table t (id integer primary key, nome text); insert into t (nome) values ('a'), ('b');");
+    OpenDb();
+    SqliteConnection& connection = *gDbConnection;
+    {
+        const ReadOnlyQueries readOnly(&connection);
+        EXPECT_EQ(connection.openRecordset("select count(*) from t").cell(0, 0).toInt(), 2);
+        for (const char* query : {"delete from t", "update t set nome = 'x' returning id", "insert into t (nome) values ('c')",
+                                  "select 1; delete from t", "select 1;; select 2", "drop table t", "pragma query_only = 0",
+                                  "attach ':memory:' as altro", "begin", "create temp table u (x)"}) {
+            try {
+                connection.openRecordset(query);
+                ADD_FAILURE() << "ran: " << query;
+            } catch (const AppError& error) {
+                EXPECT_EQ(error.number(), 23) << query;
+            }
+        }
+        EXPECT_EQ(connection.openRecordset("select 1 -- nota finale\n ;  ").RecordCount(), 1);
+    }
+    EXPECT_EQ(scalar("select group_concat(nome) from t"), "a,b");
+    connection.execute("insert into t (nome) values ('c')");  // writes again after the scope
+    EXPECT_EQ(scalar("select count(*) from t"), "3");
+}
