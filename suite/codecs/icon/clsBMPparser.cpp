@@ -1,6 +1,71 @@
 #include "codecs/icon/clsBMPparser.h"
 
-bool clsBMPparser::LoadStream(const QByteArray&, clsImageMMX&, qint64, qint64)
+#include "image/object/Mod_Y.h"
+
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr qint64 FileHeaderFieldsBytes = 34; // through the compression field
+
+qint32 readI32(const uchar* p)
 {
+    return qint32(quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24));
+}
+
+quint16 readU16(const uchar* p)
+{
+    return quint16(p[0] | (p[1] << 8));
+}
+
+} // namespace
+
+bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qint64 streamOffset, qint64 streamLength)
+{
+    if (streamOffset < 0 || streamOffset >= inStream.size() || streamLength < 0)
+        return false;
+    if (streamLength == 0 || streamLength > inStream.size() - streamOffset)
+        streamLength = inStream.size() - streamOffset;
+    const uchar* file = reinterpret_cast<const uchar*>(inStream.constData()) + streamOffset;
+
+    if (streamLength >= FileHeaderFieldsBytes && file[0] == 'B' && file[1] == 'M') {
+        const qint32 width = readI32(file + 18);
+        const qint32 height = readI32(file + 22);
+        if (width < 1 || height == 0)
+            return false;
+        if (loadUncompressed32(file, streamLength, cHost))
+            return true;
+    }
     return false;
+}
+
+// 32-bit BI_RGB data is copied as stored, then its alpha meaning is worked out.
+bool clsBMPparser::loadUncompressed32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const
+{
+    const int bitCount = readU16(file + 28);
+    const qint64 width = readI32(file + 18);
+    const qint64 height = readI32(file + 22);
+    const qint64 pixelOffset = quint32(readI32(file + 10));
+    const quint32 compression = quint32(readI32(file + 30));
+    const qint64 rows = height < 0 ? -height : height;
+    const qint64 rowBytes = width * 4;
+    if (bitCount != 32 || compression != 0 || pixelOffset > fileBytes || rowBytes * rows > fileBytes - pixelOffset)
+        return false;
+    if (!cHost.InitializeDIB(int(width), int(rows)))
+        return false;
+
+    uchar* pixels = cHost.bits();
+    const uchar* src = file + pixelOffset;
+    if (height > 0) {
+        std::memcpy(pixels, src, size_t(rowBytes * rows));
+    } else {
+        for (qint64 y = 0; y < rows; ++y)
+            std::memcpy(pixels + (rows - 1 - y) * rowBytes, src + y * rowBytes, size_t(rowBytes));
+    }
+    int imageType = 0;
+    cHost.setAlpha(Mod_Y::ClassifyAlpha(pixels, width * rows, true, imageType));
+    cHost.SetImageType(imageType);
+    return true;
 }

@@ -8,4 +8,7 @@ class clsImageMMX;
 class clsBMPparser {
 public:
     bool LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qint64 streamOffset, qint64 streamLength);
+
+private:
+    bool loadUncompressed32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
 };
