@@ -1,0 +1,413 @@
+#include "codecs/png/PngDecoder.h"
+
+#include "codecs/inflate/Inflater.h"
+#include "codecs/png/PngChunkReader.h"
+#include "codecs/png/PngFormat.h"
+
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Deflate never expands beyond about 1032:1; more expected output than that
+// cannot come from the compressed data at hand.
+constexpr qint64 kMaxInflateRatio = 1032;
+constexpr qint64 kInflateSlack = 4096;
+
+constexpr quint32 kOpaque = 0xFF000000u;
+
+bool isHandledChunk(quint32 type)
+{
+    return type == png::kIHDR || type == png::kPLTE || type == png::kTRNS || type == png::kIDAT;
+}
+
+inline void storePixel(uchar* dst, quint32 pixel)
+{
+    std::memcpy(dst, &pixel, 4);
+}
+
+// Premultiplied B, G, R, A as one little-endian value; 0 for alpha 0.
+inline quint32 premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
+{
+    if (a == 255)
+        return kOpaque | (r << 16) | (g << 8) | b;
+    if (a == 0)
+        return 0;
+    return (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+}
+
+int bitsPerPixel(int colorType, int bitDepth)
+{
+    switch (colorType) {
+    case 2:
+        return 3 * bitDepth;
+    case 4:
+        return 2 * bitDepth;
+    case 6:
+        return 4 * bitDepth;
+    default:
+        return bitDepth;
+    }
+}
+
+qint64 rowBytes(qint64 pixels, int bitsPerPixel)
+{
+    return (pixels * bitsPerPixel + 7) / 8;
+}
+
+// Byte distance to the corresponding byte of the pixel on the left.
+unsigned filterStep(int colorType, int bitDepth)
+{
+    return unsigned(std::max(1, bitsPerPixel(colorType, bitDepth) / 8));
+}
+
+// Undoes the row filter in place; false for an unknown filter type.
+bool unfilterRow(int filter, uchar* row, const uchar* above, size_t length, unsigned step)
+{
+    switch (filter) {
+    case 0:
+        return true;
+    case 1:
+        for (size_t i = step; i < length; ++i)
+            row[i] = uchar(row[i] + row[i - step]);
+        return true;
+    case 2:
+        for (size_t i = 0; i < length; ++i)
+            row[i] = uchar(row[i] + above[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
+            row[i] = uchar(row[i] + (above[i] >> 1));
+        for (size_t i = step; i < length; ++i)
+            row[i] = uchar(row[i] + ((unsigned(row[i - step]) + above[i]) >> 1));
+        return true;
+    case 4:
+        for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
+            row[i] = uchar(row[i] + above[i]);
+        for (size_t i = step; i < length; ++i)
+            row[i] = uchar(row[i] + png::paeth(row[i - step], above[i], above[i - step]));
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+PngDecoder::PngDecoder(std::optional<ZlibBinding> zlib) : m_zlib(std::move(zlib)) {}
+
+bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
+{
+    host.DestroyDIB();
+    if (!walkChunks(reader) || !m_headerSeen || m_compressed.empty() || !supportedPairing())
+        return false;
+    const qint64 rawSize = expectedRawSize();
+    if (rawSize > qint64(m_compressed.size()) * kMaxInflateRatio + kInflateSlack)
+        return false;
+
+    std::vector<uchar> raw(size_t(rawSize), 0);
+    if (!decompress(raw))
+        return false;
+
+    prepareTransparency();
+    buildIndexedLookup();
+    if (!host.InitializeDIB(m_header.width, m_header.height))
+        return false;
+    if (!decodePasses(raw, host)) {
+        host.DestroyDIB();
+        return false;
+    }
+    const int type = m_header.colorType;
+    host.setAlpha(type == 4 || type == 6 || m_transparencyKey != -1);
+    host.SetImageType(zw::imgPNG);
+    return true;
+}
+
+bool PngDecoder::walkChunks(PngChunkReader& reader)
+{
+    PngChunk chunk;
+    for (;;) {
+        if (reader.next(chunk, isHandledChunk) != PngChunkReader::Result::Chunk)
+            return false;
+        if (chunk.type == png::kIEND)
+            return true;
+        if (chunk.length == 0 || !chunk.typeAndData)
+            continue;
+        const bool crcOk = crcMatches(chunk);
+        if (chunk.type == png::kTRNS) {
+            // A damaged transparency chunk is dropped, not fatal.
+            if (crcOk) {
+                m_transparency.assign(chunk.data(), chunk.data() + chunk.length);
+                m_transparencySeen = true;
+            }
+            continue;
+        }
+        if (!crcOk)
+            return false;
+        if (chunk.type == png::kIHDR && !readHeader(chunk))
+            return false;
+        if (chunk.type == png::kPLTE && !readPalette(chunk))
+            return false;
+        if (chunk.type == png::kIDAT)
+            appendImageData(chunk, reader.size());
+    }
+}
+
+bool PngDecoder::crcMatches(const PngChunk& chunk) const
+{
+    if (!m_zlib || chunk.storedCrc == 0)
+        return true;
+    return m_zlib->crc32(chunk.typeAndData, size_t(chunk.length) + 4) == chunk.storedCrc;
+}
+
+bool PngDecoder::readHeader(const PngChunk& chunk)
+{
+    if (chunk.length < 13)
+        return false;
+    const uchar* d = chunk.data();
+    const quint32 width = png::readBE32(d);
+    const quint32 height = png::readBE32(d + 4);
+    const int bitDepth = d[8];
+    const int colorType = d[9];
+    if (width == 0 || height == 0 || width > quint32(std::numeric_limits<qint32>::max())
+        || height > quint32(std::numeric_limits<qint32>::max()))
+        return false;
+    if (d[10] != 0 || d[11] != 0)
+        return false;
+    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
+        return false;
+    if (colorType != 0 && colorType != 2 && colorType != 3 && colorType != 4 && colorType != 6)
+        return false;
+    if (d[12] > 1)
+        return false;
+    if (qint64(width) * 32 * qint64(height) > std::numeric_limits<qint32>::max())
+        return false;
+    m_header = {int(width), int(height), bitDepth, colorType, d[12]};
+    m_headerSeen = true;
+    return true;
+}
+
+bool PngDecoder::readPalette(const PngChunk& chunk)
+{
+    if (m_header.colorType == 0 || m_header.colorType == 4)
+        return true;
+    if (chunk.length % 3 != 0)
+        return false;
+    m_palette.assign(chunk.data(), chunk.data() + chunk.length);
+    return true;
+}
+
+void PngDecoder::appendImageData(const PngChunk& chunk, qint64 inputSize)
+{
+    if (m_compressed.capacity() == 0)
+        m_compressed.reserve(size_t(inputSize / 2));
+    const size_t needed = m_compressed.size() + chunk.length;
+    if (needed > m_compressed.capacity())
+        m_compressed.reserve(needed + size_t(inputSize / 4));
+    m_compressed.insert(m_compressed.end(), chunk.data(), chunk.data() + chunk.length);
+}
+
+// The pairs the PNG standard allows; others pass the header check but have
+// no defined pixels, so their decode fails.
+bool PngDecoder::supportedPairing() const
+{
+    switch (m_header.colorType) {
+    case 0:
+        return true;
+    case 3:
+        return m_header.bitDepth <= 8;
+    default:
+        return m_header.bitDepth >= 8;
+    }
+}
+
+qint64 PngDecoder::expectedRawSize() const
+{
+    const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
+    if (m_header.interlace == 0)
+        return qint64(m_header.height) * (rowBytes(m_header.width, bpp) + 1);
+    qint64 total = 0;
+    for (int p = 0; p < 7; ++p) {
+        const png::Pass& pass = png::kPasses[size_t(p)];
+        const qint64 columns = png::passExtent(m_header.width, pass.firstColumn, pass.columnStep);
+        const qint64 rows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
+        // An empty pass has no rows in the data, not even filter bytes.
+        if (columns > 0 && rows > 0)
+            total += rows * (rowBytes(columns, bpp) + 1);
+    }
+    return total;
+}
+
+bool PngDecoder::decompress(std::vector<uchar>& raw) const
+{
+    if (m_zlib) {
+        size_t length = raw.size();
+        if (m_zlib->uncompress(raw.data(), length, m_compressed.data(), m_compressed.size()) == 0)
+            return true;
+        std::fill(raw.begin(), raw.end(), uchar(0));
+    }
+    Inflater inflater;
+    return inflater.inflate(m_compressed.data(), m_compressed.size(), raw.data(), raw.size());
+}
+
+void PngDecoder::prepareTransparency()
+{
+    m_transparencyKey = -1;
+    if (!m_transparencySeen)
+        return;
+    const std::vector<uchar>& t = m_transparency;
+    switch (m_header.colorType) {
+    case 0:
+        if (t.size() >= 2)
+            m_transparencyKey = t[1];
+        break;
+    case 2:
+        if (t.size() >= 6)
+            m_transparencyKey = (t[1] << 16) | (t[3] << 8) | t[5];
+        break;
+    case 3:
+        m_transparency.resize(256, 255);
+        m_transparencyKey = 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void PngDecoder::buildIndexedLookup()
+{
+    const int type = m_header.colorType;
+    const int depth = m_header.bitDepth;
+    if (type == 0) {
+        // Grey levels; 16-bit samples are looked up by their high byte.
+        const int levels = depth == 16 ? 256 : 1 << depth;
+        const int stepSize = 255 / (levels - 1);
+        const int key = depth == 16 && m_transparencyKey != -1 ? m_transparency[0] : m_transparencyKey;
+        for (int i = 0; i < 256; ++i) {
+            const unsigned grey = unsigned(i < levels ? i * stepSize : 0);
+            m_lookup[size_t(i)] = i == key ? 0 : premultiplied(grey, grey, grey, 255);
+        }
+        m_lookupCount = 256;
+    } else if (type == 3) {
+        std::vector<uchar> palette = m_palette;
+        if (palette.empty()) {
+            palette.assign(256 * 3, 0);
+            if (depth == 1)
+                std::fill(palette.begin() + 3, palette.begin() + 6, uchar(255));
+        }
+        m_lookupCount = int(std::min<size_t>(palette.size() / 3, 256));
+        for (int i = 0; i < m_lookupCount; ++i) {
+            const uchar* e = palette.data() + i * 3;
+            const unsigned a = m_transparencyKey == -1 ? 255 : m_transparency[size_t(i)];
+            m_lookup[size_t(i)] = premultiplied(e[0], e[1], e[2], a);
+        }
+    }
+}
+
+bool PngDecoder::decodePasses(std::vector<uchar>& raw, clsImageMMX& host)
+{
+    const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
+    const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
+    const bool interlaced = m_header.interlace == 1;
+    const std::vector<uchar> zeroRow(size_t(rowBytes(m_header.width, bpp)), 0);
+    const qint64 stride = qint64(m_header.width) * 4;
+    uchar* const bits = host.bits();
+
+    uchar* cursor = raw.data();
+    const size_t firstPass = interlaced ? 0 : 7;
+    const size_t lastPass = interlaced ? 6 : 7;
+    for (size_t p = firstPass; p <= lastPass; ++p) {
+        const png::Pass& pass = png::kPasses[p];
+        const int columns = png::passExtent(m_header.width, pass.firstColumn, pass.columnStep);
+        const int rows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
+        if (columns == 0 || rows == 0)
+            continue;
+        const size_t length = size_t(rowBytes(columns, bpp));
+        const uchar* above = zeroRow.data();
+        for (int r = 0; r < rows; ++r) {
+            const int filter = cursor[0];
+            uchar* row = cursor + 1;
+            // An unknown filter leaves a row of a plain image as stored.
+            if (!unfilterRow(filter, row, above, length, step) && interlaced)
+                return false;
+            const int y = pass.firstRow + r * pass.rowStep;
+            uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
+            if (!convertRow(row, columns, dst, qint64(pass.columnStep) * 4))
+                return false;
+            above = row;
+            cursor = row + length;
+        }
+    }
+    return true;
+}
+
+bool PngDecoder::convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const
+{
+    const int depth = m_header.bitDepth;
+    const unsigned limit = unsigned(m_lookupCount);
+    if (depth >= 8) {
+        const int sampleBytes = depth / 8;
+        for (int i = 0; i < count; ++i, dst += dstStep) {
+            const unsigned index = row[i * sampleBytes];
+            if (index >= limit)
+                return false;
+            storePixel(dst, m_lookup[index]);
+        }
+        return true;
+    }
+    const unsigned mask = (1u << depth) - 1;
+    for (int i = 0; i < count; ++i, dst += dstStep) {
+        const int bit = i * depth;
+        const unsigned index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
+        if (index >= limit)
+            return false;
+        storePixel(dst, m_lookup[index]);
+    }
+    return true;
+}
+
+bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const
+{
+    const int type = m_header.colorType;
+    if (type == 0 || type == 3)
+        return convertIndexedRow(row, count, dst, dstStep);
+    const int s = m_header.bitDepth / 8; // bytes per sample; the high byte comes first
+    switch (type) {
+    case 2: {
+        const bool keyed = m_transparencyKey != -1;
+        const std::vector<uchar>& t = m_transparency;
+        // At 16 bits the high bytes are compared with the high bytes of the key.
+        const quint32 key = !keyed ? 0xFFFFFFFFu
+            : s == 1           ? quint32(m_transparencyKey)
+                               : (quint32(t[0]) << 16) | (quint32(t[2]) << 8) | t[4];
+        for (int i = 0; i < count; ++i, dst += dstStep) {
+            const uchar* p = row + i * 3 * s;
+            const quint32 rgb = (quint32(p[0]) << 16) | (quint32(p[s]) << 8) | p[2 * s];
+            if (rgb != key)
+                storePixel(dst, kOpaque | rgb);
+        }
+        return true;
+    }
+    case 4:
+        for (int i = 0; i < count; ++i, dst += dstStep) {
+            const uchar* p = row + i * 2 * s;
+            const unsigned a = p[s];
+            if (a)
+                storePixel(dst, premultiplied(p[0], p[0], p[0], a));
+        }
+        return true;
+    case 6:
+        for (int i = 0; i < count; ++i, dst += dstStep) {
+            const uchar* p = row + i * 4 * s;
+            const unsigned a = p[3 * s];
+            if (a)
+                storePixel(dst, premultiplied(p[0], p[s], p[2 * s], a));
+        }
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "codecs/png/ZlibBinding.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class clsImageMMX;
+class PngChunkReader;
+struct PngChunk;
+
+// Decodes the chunks after a PNG signature into an image object: every
+// colour type and bit depth, Adam7, tRNS; 8 bits per channel, premultiplied.
+class PngDecoder {
+public:
+    // With zlib: "uncompress" first and CRC checks; the own inflater always backs it up.
+    explicit PngDecoder(std::optional<ZlibBinding> zlib);
+
+    // True when the image holds the decoded pixels; on failure it holds none.
+    bool decode(PngChunkReader& reader, clsImageMMX& host);
+
+private:
+    struct Header {
+        int width = 0;
+        int height = 0;
+        int bitDepth = 0;
+        int colorType = 0;
+        int interlace = 0;
+    };
+
+    bool walkChunks(PngChunkReader& reader);
+    bool crcMatches(const PngChunk& chunk) const;
+    bool readHeader(const PngChunk& chunk);
+    bool readPalette(const PngChunk& chunk);
+    void appendImageData(const PngChunk& chunk, qint64 inputSize);
+    bool supportedPairing() const;
+    qint64 expectedRawSize() const;
+    bool decompress(std::vector<uchar>& raw) const;
+    void prepareTransparency();
+    void buildIndexedLookup();
+    bool decodePasses(std::vector<uchar>& raw, clsImageMMX& host);
+    bool convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
+    bool convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
+
+    std::optional<ZlibBinding> m_zlib;
+    Header m_header;
+    bool m_headerSeen = false;
+    std::vector<uchar> m_palette;
+    std::vector<uchar> m_transparency;
+    bool m_transparencySeen = false;
+    int m_transparencyKey = -1;
+    std::vector<uchar> m_compressed;
+
+    // Final premultiplied pixel of each index (palette, or grey level) and
+    // how many indices are valid.
+    std::array<quint32, 256> m_lookup{};
+    int m_lookupCount = 0;
+};
