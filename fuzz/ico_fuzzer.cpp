@@ -1,0 +1,28 @@
+// Icon and cursor files: directory checks, entry choice and entry decoding.
+#include "codecs/icon/clsICOparser.h"
+
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    clsICOparser directory;
+    if (!directory.LoadStream(bytes, 0, 0, nullptr, 0, 0, 32, 0))
+        return 0;
+    // Read every property, then ask for each entry by its own size and depth.
+    for (int entry = 1; entry <= directory.IconCount(); ++entry) {
+        (void)directory.ColorCount(entry);
+        (void)directory.ColorByteOffset(entry);
+        (void)directory.IsIconPNG(entry);
+        clsICOparser parser;
+        clsImageMMX image;
+        parser.LoadStream(bytes, directory.Width(entry), directory.Height(entry), &image, 0, 0,
+                          directory.bitDepth(entry), 0);
+    }
+    return 0;
+}
