@@ -2,6 +2,11 @@
 
 #include <zeltwerk2010/ImageTypes.h>
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
 namespace Mod_Y {
 
 qint64 AlignedScanBytes(int bitsPerPixel, int width)
@@ -81,6 +86,38 @@ bool ClassifyAlpha(uchar* pixels, qint64 pixelCount, bool apply, int& imageType)
     if (apply)
         premultiply(pixels, pixelCount);
     return true;
+}
+
+std::unique_ptr<QFile> OpenImageFile(const QString& name, bool forReading)
+{
+    auto file = std::make_unique<QFile>(name);
+    const QIODevice::OpenMode mode = forReading ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::Truncate;
+    if (name.isEmpty() || (forReading && QFileInfo(name).isDir()) || !file->open(mode))
+        return nullptr;
+    return file;
+}
+
+bool ImageFileExists(const QString& name)
+{
+    return !name.isEmpty() && QFileInfo::exists(name);
+}
+
+bool DeleteImageFile(const QString& name)
+{
+    QFile file(name);
+    if (!file.setPermissions(file.permissions() | QFileDevice::WriteOwner))
+        return false;
+    return file.remove();
+}
+
+bool LibraryExports(const QString& library, const char* function)
+{
+    void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle)
+        return false;
+    const bool found = dlsym(handle, function) != nullptr;
+    dlclose(handle);
+    return found;
 }
 
 } // namespace Mod_Y

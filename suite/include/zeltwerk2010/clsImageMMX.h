@@ -1,11 +1,20 @@
 #pragma once
 
+#include <zeltwerk2010/ByteArray2D.h>
 #include <zeltwerk2010/Export.h>
 #include <zeltwerk2010/ImageTypes.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
-#include <vector>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QFile;
+class QMimeData;
+class clsGIF;
 
 // The 32-bit image object: one image with per-pixel alpha.
 // Pixels: 4 bytes each in memory order B, G, R, A, premultiplied by alpha
@@ -13,41 +22,183 @@
 class ZW_EXPORT clsImageMMX : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool Alpha READ Alpha WRITE setAlpha)
+    Q_PROPERTY(bool HighQualityInterpolation READ HighQualityInterpolation WRITE setHighQualityInterpolation)
     Q_PROPERTY(int ImageType READ ImageType)
+    Q_PROPERTY(bool ManageOwnDC READ ManageOwnDC WRITE setManageOwnDC)
+    Q_PROPERTY(bool isAlphaBlendFriendly READ isAlphaBlendFriendly WRITE setIsAlphaBlendFriendly)
+    Q_PROPERTY(bool isGDIplusEnabled READ isGDIplusEnabled WRITE setIsGDIplusEnabled)
+    Q_PROPERTY(qint32 gdiToken READ gdiToken WRITE setGdiToken)
+    Q_PROPERTY(QVariant Tag READ Tag WRITE setTag)
+    Q_PROPERTY(bool KeepGDIplusActive READ KeepGDIplusActive WRITE setKeepGDIplusActive)
     Q_PROPERTY(int Width READ Width)
     Q_PROPERTY(int Height READ Height)
     Q_PROPERTY(qint64 BitsPointer READ BitsPointer)
     Q_PROPERTY(int scanWidth READ scanWidth)
+    Q_PROPERTY(qintptr handle READ handle)
+    Q_PROPERTY(qint32 PicHandle READ PicHandle WRITE setPicHandle)
+    Q_PROPERTY(bool isZlibEnabled READ isZlibEnabled)
+    Q_PROPERTY(bool HaveGif READ HaveGif)
+    Q_PROPERTY(int FrameDelay READ FrameDelay)
+    Q_PROPERTY(bool HavePicture READ HavePicture)
+    Q_PROPERTY(clsGIF* CurrentGif READ CurrentGif)
+    Q_PROPERTY(bool HaveCache READ HaveCache)
+    Q_PROPERTY(int GifCount READ GifCount)
+    Q_PROPERTY(QByteArray DataStream READ DataStream)
 
 public:
+    // Capability flags (OsCaps).
+    enum Capability {
+        CapAlphaBlend = 1,
+        CapGdiPlus = 2,
+        CapNt5 = 8,
+        CapWin98 = 16,
+        CapNoAlphaBlendNoGdiPlus = 32,
+        CapNtFamily = 64,
+    };
+
     explicit clsImageMMX(QObject* parent = nullptr);
     ~clsImageMMX() override;
 
+    // Settings
     bool Alpha() const { return m_alpha; }
     void setAlpha(bool value) { m_alpha = value; }
+    bool HighQualityInterpolation() const { return m_highQualityInterpolation; }
+    void setHighQualityInterpolation(bool value) { m_highQualityInterpolation = value; }
     int ImageType() const { return m_imageType; }
+    bool ManageOwnDC() const { return m_manageOwnDC; }
+    void setManageOwnDC(bool value);
+    bool isAlphaBlendFriendly() const { return m_osCaps & CapAlphaBlend; }
+    void setIsAlphaBlendFriendly(bool value);
+    bool isGDIplusEnabled() const { return m_osCaps & CapGdiPlus; }
+    void setIsGDIplusEnabled(bool value);
+    qint32 gdiToken() const { return m_gdiToken; }
+    void setGdiToken(qint32 value);
+    QVariant Tag() const { return m_tag; }
+    void setTag(const QVariant& value) { m_tag = value; }
+    bool KeepGDIplusActive() const { return m_keepGdiPlusActive; }
+    void setKeepGDIplusActive(bool value);
+    qint32 PicHandle() const { return m_picHandle; }
+    void setPicHandle(qint32 value) { m_picHandle = value; }
+    bool isZlibEnabled() const;
+    int OsCaps() const { return m_osCaps; }
+
+    // Buffer geometry
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     qint64 BitsPointer() const { return reinterpret_cast<qint64>(bits()); }
     int scanWidth() const { return m_width * 4; }
+    qintptr handle() const { return m_dibHandle; }
 
     // Typed access to the pixel buffer for library code; null when empty.
-    uchar* bits();
-    const uchar* bits() const;
+    uchar* bits() { return m_bits; }
+    const uchar* bits() const { return m_bits; }
 
+    // Loading
+    Q_INVOKABLE bool LoadPicFromFile(const QString& FileName, int iconCx = 0, int iconCy = 0, bool SaveFormat = false,
+                                     int iconBitDepth = 32);
+    Q_INVOKABLE bool LoadPicFromStream(const QByteArray& inStream, int iconCx = 0, int iconCy = 0,
+                                       qint64 streamStart = 0, qint64 streamLength = 0, bool SaveFormat = false,
+                                       int iconBitDepth = 32);
+    // Only one-dimensional arrays are accepted.
+    bool LoadPicFromStream(const zw::ByteArray2D& inStream, int iconCx = 0, int iconCy = 0, qint64 streamStart = 0,
+                           qint64 streamLength = 0, bool SaveFormat = false, int iconBitDepth = 32);
+    // ResSection a string: the custom resource ResIndex of that type, as bytes;
+    // otherwise the picture resource ResIndex. VBglobal, when given, provides
+    // LoadResData(index, section) and LoadResPicture(index, type); else the
+    // application's Qt resources ":/<section>/<index>" serve.
+    Q_INVOKABLE bool LoadPicFromResource(const QVariant& ResIndex, const QVariant& ResSection,
+                                         QObject* VBglobal = nullptr, int iconCx = 0, int iconCy = 0,
+                                         qint64 streamStart = 0, qint64 streamLength = 0, int iconBitDepth = 32);
+    Q_INVOKABLE bool LoadPicFromOrignalFormat(int iconCx = 0, int iconCy = 0, int iconBitDepth = 32);
+
+    // Original-format cache
+    Q_INVOKABLE bool GetOrginalFormat(QByteArray& outStream) const;
+    QByteArray DataStream() const { return m_originalFormat; }
+    bool HaveCache() const { return m_originalFormat.size() > 1; }
+    Q_INVOKABLE QByteArray OutputStream(const QString& FileName = QString()) const;
+    Q_INVOKABLE int SourceIconSizes(QList<QList<qint32>>& sizeArray) const;
+
+    // Pixel and block access
+    Q_INVOKABLE qint32 GetPixel(int X, int Y, qint32* AlphaValue = nullptr, bool asPreMultiplied = false) const;
+    Q_INVOKABLE qint64 SetPixel(int X, int Y, qint32 Color, qint32 AlphaValue = 255, bool isPreMultiplied = false);
+    Q_INVOKABLE bool GetDIBbits(zw::ByteArray2D& outStream, bool as2dArray = true, bool asBGRformat = true,
+                                bool as32bpp = true, bool asWordAligned = true, bool asBottomUp = true, int X = 0,
+                                int Y = 0, int Width = 0, int Height = 0, bool asPreMultiplied = true) const;
+    Q_INVOKABLE bool SetDIBbits(const zw::ByteArray2D& inStream, bool isBGRformat = true, bool is32bpp = true,
+                                bool isWordAligned = true, bool isBottomUp = true, int dstX = 0, int dstY = 0,
+                                int dstWidth = 0, int dstHeight = 0);
+    Q_INVOKABLE bool GetAlphaMask(zw::ByteArray2D& outStream, bool as2dArray = true, bool asWordAligned = true,
+                                  bool asBottomUp = true, int X = 0, int Y = 0, int Width = 0, int Height = 0) const;
+
+    // Copies this image into clsDibclass, scaled to newWidth x newHeight (0 = this
+    // image's size; negative = mirrored along that axis). A null target makes a new
+    // object, which the caller owns. Returns the target (null without a buffer).
+    Q_INVOKABLE clsImageMMX* CopyImageTo(clsImageMMX* clsDibclass, int newWidth = 0, int newHeight = 0,
+                                         bool CopyOriginalFormat = false) const;
+    Q_INVOKABLE void SwapDIBs(clsImageMMX* SwapFromDIB);
+
+    // Buffer lifetime
     Q_INVOKABLE bool InitializeDIB(int Width, int Height);
     Q_INVOKABLE void DestroyDIB();
     Q_INVOKABLE void EraseDIB();
+    Q_INVOKABLE void ClearUp() { DestroyDIB(); }
+    // True: selects the buffer into the object's own memory DC and returns the DC
+    // (0 without a buffer). False: deselects it; returns 0.
+    Q_INVOKABLE qintptr LoadDIBinDC(bool bLoad);
+
+    // GIF glue
+    bool HaveGif() const { return m_haveGif; }
+    int FrameDelay() const;
+    bool HavePicture() const { return m_havePicture; }
+    clsGIF* CurrentGif() const { return m_gif.get(); }
+    int GifCount() const;
+    // Background colour of the animation's preview frames (write-only).
+    Q_INVOKABLE void GifBackColor(qint32 color);
+    Q_INVOKABLE void SetAlpha(quint8 Alpha) { m_globalOpacity = Alpha; }
+    quint8 globalOpacity() const { return m_globalOpacity; }
+    qint16 currentGifFrame() const { return m_currentGifFrame; }
+
+    // File lists from drag-and-drop data and from the clipboard (text/uri-list).
+    Q_INVOKABLE bool GetDroppedFileNames(QMimeData* OLEDragDrop_DataObject) const;
+    Q_INVOKABLE int GetPastedFileNames(QStringList& ListOfFiles) const;
 
     // Operations for the decoders and encoders inside the library.
     void SetImageType(int value) { m_imageType = value; }
     void SetOriginalFormat(const QByteArray& bytes) { m_originalFormat = bytes; }
 
 private:
-    std::vector<uchar> m_pixels;
+    bool LoadImageData(QFile* file, const QString& fileName, QByteArray& stream, int iconCx, int iconCy,
+                       qint64 streamStart, qint64 streamLength, bool saveFormat, int iconBitDepth);
+    bool loadWithBridge(const QString& fileName, QByteArray& stream, bool saveFormat);
+    void fillCache(QFile* file, const QByteArray& stream, qint64 streamLength);
+    void updateGifState();
+
+    bool allocatePixels(int width, int height);
+    void releasePixels();
+    void createOwnDC();
+    void deleteOwnDC();
+    void selectBuffer();
+    void deselectBuffer();
+
+    uchar* m_bits = nullptr;
+    qintptr m_dibHandle = 0;
+    qintptr m_ownDC = 0;
+    qintptr m_previousBitmap = 0; // non-zero while the buffer is selected into the own DC
     int m_width = 0;
     int m_height = 0;
     bool m_alpha = false;
     int m_imageType = zw::imgError;
+    bool m_manageOwnDC = false;
+    bool m_highQualityInterpolation = false;
+    int m_osCaps = 0;
+    qint32 m_gdiToken = 0;
+    bool m_keepGdiPlusActive = false;
+    QVariant m_tag;
+    qint32 m_picHandle = 0;
+    bool m_havePicture = false;
+    bool m_haveGif = false;
+    qint16 m_currentGifFrame = 0;
+    quint8 m_globalOpacity = 0;
+    std::unique_ptr<clsGIF> m_gif;
     QByteArray m_originalFormat;
 };

@@ -1,7 +1,146 @@
-#include <cstdio>
+// zwimage: command-line client of the image library.
+//   zwimage [--no-bridge] [--no-zlib] info FILE
+//   zwimage [--no-bridge] [--no-zlib] convert IN OUT
+#include "ImageWriters.h"
 
-int main()
+#include <zeltwerk2010/Environment.h>
+#include <zeltwerk2010/ZeltPrompt.h>
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaEnum>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+void print(FILE* stream, const QString& text)
 {
-    std::fprintf(stderr, "usage: zwimage info FILE | convert IN OUT\n");
-    return 2;
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
+}
+
+int fail(const QString& message, int code = ExitFailure)
+{
+    print(stderr, QStringLiteral("zwimage: ") + message);
+    return code;
+}
+
+int usage(const QString& problem)
+{
+    fail(problem, ExitUsage);
+    print(stderr, QStringLiteral("usage: zwimage [--no-bridge] [--no-zlib] info FILE\n"
+                                 "       zwimage [--no-bridge] [--no-zlib] convert IN OUT   (OUT: %1)")
+                      .arg(supportedExtensions()));
+    return ExitUsage;
+}
+
+// The library never asks questions here; its messages (decoder errors) go to stderr.
+class ConsolePrompts : public zw::PromptService {
+public:
+    int messageBox(const QString& prompt, int style, const QString&) override
+    {
+        print(stderr, QStringLiteral("zwimage: ") + prompt);
+        return (style & 7) == zw::PromptYesNo ? zw::PromptResultNo : zw::PromptResultOk;
+    }
+};
+
+// The file format by its signature; Targa has none, so the decoder's word counts.
+QString formatName(const QString& path, const clsImageMMX& image)
+{
+    QFile file(path);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    if (head.startsWith("\x89PNG\r\n\x1a\n"))
+        return QStringLiteral("PNG");
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return QStringLiteral("GIF");
+    if (head.startsWith("BM"))
+        return QStringLiteral("BMP");
+    if (head.startsWith(QByteArray("\0\0\1\0", 4)))
+        return QStringLiteral("ICO");
+    if (head.startsWith(QByteArray("\0\0\2\0", 4)))
+        return QStringLiteral("CUR");
+    if (head.startsWith("\xff\xd8\xff"))
+        return QStringLiteral("JPEG");
+    if (image.ImageType() == zw::imgTGA)
+        return QStringLiteral("TGA");
+    return QStringLiteral("unknown");
+}
+
+QString imageTypeName(int type)
+{
+    const QMetaEnum names = QMetaEnum::fromType<zw::eImageFormat>();
+    const char* name = names.valueToKey(type);
+    return QStringLiteral("%1 (%2)").arg(type).arg(QLatin1String(name ? name : "?"));
+}
+
+int runInfo(const QString& path)
+{
+    if (!QFile::exists(path))
+        return fail(QStringLiteral("%1: no such file").arg(path));
+    clsImageMMX image;
+    const bool loaded = image.LoadPicFromFile(path);
+    const int frames = image.GifCount();
+    if (!loaded && frames == 0)
+        return fail(QStringLiteral("%1: not an image any decoder reads").arg(path));
+
+    print(stdout, QStringLiteral("file: %1").arg(path));
+    print(stdout, QStringLiteral("format: %1").arg(formatName(path, image)));
+    if (loaded)
+        print(stdout, QStringLiteral("size: %1 x %2").arg(image.Width()).arg(image.Height()));
+    else
+        print(stdout, QStringLiteral("size: unknown (no pixels without the raster bridge)"));
+    print(stdout, QStringLiteral("alpha: %1").arg(image.Alpha() ? "yes" : "no"));
+    print(stdout, QStringLiteral("image type: %1").arg(imageTypeName(image.ImageType())));
+    print(stdout, QStringLiteral("gif frames: %1").arg(frames));
+    return ExitOk;
+}
+
+int runConvert(const QString& input, const QString& output)
+{
+    const ImageWriter* writer = writerForFile(output);
+    if (!writer)
+        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+    if (!QFile::exists(input))
+        return fail(QStringLiteral("%1: no such file").arg(input));
+    clsImageMMX image;
+    if (!image.LoadPicFromFile(input))
+        return fail(QStringLiteral("%1: not an image any decoder reads").arg(input));
+    QString error;
+    if (!writer->write(image, output, error))
+        return fail(error);
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    zw::installPromptService(std::make_shared<ConsolePrompts>());
+
+    QStringList words;
+    for (const QString& argument : app.arguments().mid(1)) {
+        if (argument == QLatin1String("--no-bridge"))
+            zw::setBridgeDisabled(true);
+        else if (argument == QLatin1String("--no-zlib"))
+            zw::setZlibDisabled(true);
+        else if (argument.startsWith(QLatin1String("--")))
+            return usage(QStringLiteral("unknown option %1").arg(argument));
+        else
+            words << argument;
+    }
+    if (words.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const QString command = words.takeFirst();
+    if (command == QLatin1String("info") && words.size() == 1)
+        return runInfo(words[0]);
+    if (command == QLatin1String("convert") && words.size() == 2)
+        return runConvert(words[0], words[1]);
+    if (command == QLatin1String("info") || command == QLatin1String("convert"))
+        return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
+    return usage(QStringLiteral("unknown command %1").arg(command));
 }

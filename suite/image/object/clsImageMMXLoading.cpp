@@ -1,0 +1,230 @@
+// Loading, the original-format cache and the BMP rendition of clsImageMMX.
+#include <zeltwerk2010/ZeltPrompt.h>
+#include <zeltwerk2010/clsGIF.h>
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include "codecs/icon/clsBMPparser.h"
+#include "codecs/icon/clsICOparser.h"
+#include "codecs/png/clsPNGparser.h"
+#include "codecs/tga/clsTGAparser.h"
+#include "image/object/Mod_Y.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// Smaller files and streams hold no image any decoder reads.
+constexpr qint64 minimumFileSize = 57;
+constexpr qint64 minimumStreamLength = 20;
+
+constexpr int bmpFileHeaderSize = 14;
+constexpr int bmpInfoHeaderSize = 40;
+
+void putLE16(QByteArray& out, int offset, quint16 value)
+{
+    qToLittleEndian(value, out.data() + offset);
+}
+
+void putLE32(QByteArray& out, int offset, quint32 value)
+{
+    qToLittleEndian(value, out.data() + offset);
+}
+
+} // namespace
+
+bool clsImageMMX::LoadPicFromFile(const QString& FileName, int iconCx, int iconCy, bool SaveFormat, int iconBitDepth)
+{
+    const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, true);
+    if (!file)
+        return false;
+    bool loaded = false;
+    if (file->size() >= minimumFileSize) {
+        QByteArray stream;
+        loaded = LoadImageData(file.get(), FileName, stream, iconCx, iconCy, 0, 0, SaveFormat, iconBitDepth);
+    }
+    m_havePicture = loaded;
+    return loaded;
+}
+
+bool clsImageMMX::LoadPicFromStream(const QByteArray& inStream, int iconCx, int iconCy, qint64 streamStart,
+                                    qint64 streamLength, bool SaveFormat, int iconBitDepth)
+{
+    if (inStream.isEmpty())
+        return false;
+    streamStart = qMax<qint64>(streamStart, 0);
+    const qint64 available = inStream.size() - streamStart;
+    if (streamLength <= 0 || streamLength > available)
+        streamLength = available;
+    if (streamLength < minimumStreamLength)
+        return false;
+    QByteArray stream = inStream;
+    const bool loaded =
+        LoadImageData(nullptr, QString(), stream, iconCx, iconCy, streamStart, streamLength, SaveFormat, iconBitDepth);
+    m_originalFormat = inStream;
+    m_havePicture = loaded;
+    return loaded;
+}
+
+bool clsImageMMX::LoadPicFromStream(const zw::ByteArray2D& inStream, int iconCx, int iconCy, qint64 streamStart,
+                                    qint64 streamLength, bool SaveFormat, int iconBitDepth)
+{
+    if (inStream.isTwoDimensional())
+        return false;
+    return LoadPicFromStream(inStream.bytes, iconCx, iconCy, streamStart, streamLength, SaveFormat, iconBitDepth);
+}
+
+bool clsImageMMX::LoadPicFromOrignalFormat(int iconCx, int iconCy, int iconBitDepth)
+{
+    const QByteArray cache = m_originalFormat;
+    return LoadPicFromStream(cache, iconCx, iconCy, 0, 0, true, iconBitDepth);
+}
+
+bool clsImageMMX::LoadImageData(QFile* file, const QString& fileName, QByteArray& stream, int iconCx, int iconCy,
+                                qint64 streamStart, qint64 streamLength, bool saveFormat, int iconBitDepth)
+{
+    DestroyDIB();
+    iconCx = qMax(iconCx, 0);
+    iconCy = qMax(iconCy, 0);
+    if (iconBitDepth < 0 || iconBitDepth > 32)
+        iconBitDepth = 32;
+    if (m_gif)
+        m_gif->Destroy();
+    else
+        m_gif = std::make_unique<clsGIF>();
+
+    clsPNGparser png;
+    bool decoderAnswered = file ? png.LoadFile(*file, fileName, *this, m_gdiToken)
+                                : png.LoadStream(stream, *this, streamStart, streamLength, m_gdiToken);
+    if (!png.pendingError().isEmpty())
+        zw::prompts().messageBox(png.pendingError(), zw::PromptOk, QString());
+
+    if (!decoderAnswered) {
+        if (file) {
+            file->seek(0);
+            stream = file->readAll();
+            streamStart = 0;
+            streamLength = stream.size();
+        }
+        decoderAnswered = m_gif->LoadFromStream(stream) ||
+                          clsICOparser().LoadStream(stream, iconCx, iconCy, this, streamStart, streamLength,
+                                                    iconBitDepth, m_gdiToken) ||
+                          clsBMPparser().LoadStream(stream, *this, streamStart, streamLength);
+    }
+    if (!m_bits && isGDIplusEnabled() && loadWithBridge(fileName, stream, saveFormat)) {
+        decoderAnswered = true;
+        if (saveFormat)
+            file = nullptr;
+        m_imageType = zw::imgPNG;
+    }
+    if (!decoderAnswered)
+        clsTGAparser().LoadStream(stream, *this, streamStart, streamLength);
+
+    const bool loaded = m_bits != nullptr;
+    if (loaded && saveFormat)
+        fillCache(file, stream, streamLength);
+    updateGifState();
+    return loaded;
+}
+
+bool clsImageMMX::loadWithBridge(const QString&, QByteArray&, bool)
+{
+    // The raster bridge decodes the formats no own decoder reads; until it is
+    // part of the library, isGDIplusEnabled stays False and this is not reached.
+    return false;
+}
+
+void clsImageMMX::fillCache(QFile* file, const QByteArray& stream, qint64 streamLength)
+{
+    if (!stream.isEmpty() || !file) {
+        m_originalFormat = stream;
+        return;
+    }
+    file->seek(0);
+    m_originalFormat = file->read(streamLength > 0 ? streamLength : file->size());
+}
+
+bool clsImageMMX::GetOrginalFormat(QByteArray& outStream) const
+{
+    outStream = m_originalFormat;
+    return !m_originalFormat.isNull();
+}
+
+QByteArray clsImageMMX::OutputStream(const QString& FileName) const
+{
+    if (!m_bits)
+        return QByteArray();
+    const int bitCount = m_alpha ? 32 : 24;
+    const qint64 imageSize = Mod_Y::AlignedScanBytes(bitCount, m_width) * m_height;
+    const int headerSize = bmpFileHeaderSize + bmpInfoHeaderSize;
+
+    QByteArray out(headerSize, '\0');
+    out[0] = 'B';
+    out[1] = 'M';
+    putLE32(out, 2, quint32(imageSize + headerSize));
+    putLE32(out, 10, quint32(headerSize));
+    putLE32(out, 14, bmpInfoHeaderSize);
+    putLE32(out, 18, quint32(m_width));
+    putLE32(out, 22, quint32(m_height));
+    putLE16(out, 26, 1);
+    putLE16(out, 28, quint16(bitCount));
+    putLE32(out, 34, quint32(imageSize));
+
+    if (m_alpha) {
+        out.append(reinterpret_cast<const char*>(m_bits), qsizetype(imageSize));
+    } else {
+        zw::ByteArray2D rows;
+        GetDIBbits(rows, true, true, false, true, true);
+        out.append(rows.bytes);
+    }
+    if (!FileName.isEmpty()) {
+        if (const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false))
+            file->write(out);
+    }
+    return out;
+}
+
+int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
+{
+    switch (m_imageType) {
+    case zw::imgIcon:
+    case zw::imgCursor:
+    case zw::imgIconARGB:
+    case zw::imgPNGicon:
+    case zw::imgCursorARGB:
+        break;
+    default:
+        return 0;
+    }
+    if (!HaveCache()) {
+        sizeArray = {{m_width, m_height, 32, -1}};
+        return 1;
+    }
+    // The entries of a cached icon file are listed from the icon decoder's
+    // directory, which it does not publish yet.
+    return 0;
+}
+
+bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& ResSection, QObject* VBglobal,
+                                      int iconCx, int iconCy, qint64 streamStart, qint64 streamLength,
+                                      int iconBitDepth)
+{
+    if (ResSection.typeId() != QMetaType::QString) {
+        // Picture resources need the standard picture type of the graphics layer.
+        DestroyDIB();
+        return false;
+    }
+    QByteArray bytes;
+    const bool hostAnswered =
+        VBglobal && QMetaObject::invokeMethod(VBglobal, "LoadResData", Q_RETURN_ARG(QByteArray, bytes),
+                                              Q_ARG(QVariant, ResIndex), Q_ARG(QVariant, ResSection));
+    if (!hostAnswered) {
+        QFile resource(QStringLiteral(":/%1/%2").arg(ResSection.toString(), ResIndex.toString()));
+        if (resource.open(QIODevice::ReadOnly))
+            bytes = resource.readAll();
+    }
+    LoadPicFromStream(bytes, iconCx, iconCy, streamStart, streamLength, false, iconBitDepth);
+    return m_bits != nullptr;
+}

@@ -1,0 +1,154 @@
+#include "ImageFixtures.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+quint32 le32(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+quint16 le16(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + offset);
+}
+
+} // namespace
+
+TEST(OutputStream, OpaqueImageIs24BitWithAlignedRows)
+{
+    clsImageMMX image;
+    fillGradient(image, 3, 2);
+    const QByteArray bmp = image.OutputStream();
+    ASSERT_EQ(bmp.size(), 78);
+    EXPECT_EQ(bmp.left(2), "BM");
+    EXPECT_EQ(le32(bmp, 2), 78u);
+    EXPECT_EQ(le32(bmp, 10), 54u);
+    EXPECT_EQ(le32(bmp, 14), 40u);
+    EXPECT_EQ(le32(bmp, 18), 3u);
+    EXPECT_EQ(le32(bmp, 22), 2u);
+    EXPECT_EQ(le16(bmp, 26), 1);
+    EXPECT_EQ(le16(bmp, 28), 24);
+    EXPECT_EQ(le32(bmp, 34), 24u);
+    // First stored row is the bottom image row (y = 1): pixel (0, 1) then (1, 1).
+    EXPECT_EQ(bmp.mid(54, 6), QByteArray("\x00\x01\x01\x01\x01\x0b", 6));
+}
+
+TEST(OutputStream, AlphaImageIsTheBufferAndCanBeWritten)
+{
+    clsImageMMX image;
+    ASSERT_TRUE(image.InitializeDIB(2, 1));
+    image.SetPixel(1, 0, 0xFF, 128);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("out.bmp");
+    const QByteArray bmp = image.OutputStream(name);
+    ASSERT_EQ(bmp.size(), 54 + 8);
+    EXPECT_EQ(le16(bmp, 28), 32);
+    EXPECT_EQ(std::memcmp(bmp.constData() + 54, image.bits(), 8), 0);
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bmp);
+
+    clsImageMMX empty;
+    EXPECT_TRUE(empty.OutputStream().isEmpty());
+}
+
+TEST(CopyImageTo, EqualSizeCopiesBytesStateAndOptionallyTheCache)
+{
+    clsImageMMX source;
+    fillGradient(source, 3, 2);
+    source.SetImageType(zw::imgPNG);
+    source.SetOriginalFormat("original");
+    source.setGdiToken(42);
+
+    clsImageMMX target;
+    ASSERT_TRUE(target.InitializeDIB(3, 2));
+    EXPECT_EQ(source.CopyImageTo(&target), &target);
+    EXPECT_EQ(std::memcmp(target.bits(), source.bits(), 24), 0);
+    EXPECT_FALSE(target.Alpha());
+    EXPECT_EQ(target.ImageType(), zw::imgPNG);
+    EXPECT_EQ(target.gdiToken(), 42);
+    EXPECT_FALSE(target.HaveCache());
+
+    source.CopyImageTo(&target, 0, 0, true);
+    EXPECT_EQ(target.DataStream(), "original");
+
+    const std::unique_ptr<clsImageMMX> created(source.CopyImageTo(nullptr));
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->Width(), 3);
+    EXPECT_EQ(created->gdiToken(), 42);
+    EXPECT_EQ(std::memcmp(created->bits(), source.bits(), 24), 0);
+
+    clsImageMMX empty;
+    EXPECT_EQ(empty.CopyImageTo(&target), nullptr);
+    EXPECT_EQ(target.Width(), 3) << "an empty source leaves the target alone";
+}
+
+TEST(CopyImageTo, ScaledAndMirroredCopies)
+{
+    clsImageMMX source;
+    fillGradient(source, 2, 2);
+    clsImageMMX target;
+
+    source.CopyImageTo(&target, 4, 6);
+    ASSERT_EQ(target.Width(), 4);
+    ASSERT_EQ(target.Height(), 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 4; ++x)
+            ASSERT_EQ(pixelBytes(target, x, y), pixelBytes(source, x / 2, y / 3)) << x << "," << y;
+
+    // Rows are sampled from the bottom, as they are stored.
+    source.CopyImageTo(&target, 1, 1);
+    EXPECT_EQ(pixelBytes(target, 0, 0), pixelBytes(source, 0, 1));
+
+    source.CopyImageTo(&target, -2, 2);
+    EXPECT_EQ(pixelBytes(target, 0, 0), pixelBytes(source, 1, 0));
+    EXPECT_EQ(pixelBytes(target, 1, 1), pixelBytes(source, 0, 1));
+    source.CopyImageTo(&target, 2, -2);
+    EXPECT_EQ(pixelBytes(target, 0, 0), pixelBytes(source, 0, 1));
+}
+
+TEST(CopyImageTo, BilinearBlendsNeighbours)
+{
+    clsImageMMX source;
+    ASSERT_TRUE(source.InitializeDIB(2, 1));
+    putPixel(source, 0, 0, {0, 0, 0, 255});
+    putPixel(source, 1, 0, {200, 100, 0, 255});
+    source.setHighQualityInterpolation(true);
+    clsImageMMX target;
+    source.CopyImageTo(&target, 4, 1);
+    EXPECT_EQ(pixelBytes(target, 0, 0), (std::array<uchar, 4>{0, 0, 0, 255}));
+    EXPECT_EQ(pixelBytes(target, 1, 0), (std::array<uchar, 4>{100, 50, 0, 255}));
+    EXPECT_EQ(pixelBytes(target, 3, 0), (std::array<uchar, 4>{200, 100, 0, 255}));
+}
+
+TEST(SwapDIBs, ExchangesBuffersAndCachesOnly)
+{
+    clsImageMMX a;
+    fillGradient(a, 3, 2);
+    a.SetOriginalFormat("a");
+    a.setTag(1);
+    clsImageMMX b;
+    ASSERT_TRUE(b.InitializeDIB(5, 1));
+    b.setTag(2);
+    const qint64 aBits = a.BitsPointer();
+
+    a.SwapDIBs(&b);
+    EXPECT_EQ(b.BitsPointer(), aBits);
+    EXPECT_EQ(b.Width(), 3);
+    EXPECT_FALSE(b.Alpha());
+    EXPECT_EQ(b.DataStream(), "a");
+    EXPECT_EQ(a.Width(), 5);
+    EXPECT_TRUE(a.Alpha());
+    EXPECT_FALSE(a.HaveCache());
+    EXPECT_EQ(a.Tag().toInt(), 1);
+    a.SwapDIBs(nullptr);
+    EXPECT_EQ(a.Width(), 5);
+}

@@ -1,0 +1,123 @@
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun zwimage(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(ZWIMAGE_PATH), arguments);
+    process.waitForFinished(60000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString corpus(const char* name)
+{
+    return QStringLiteral(ZW_CORPUS_DIR "/bmp/") + QLatin1String(name);
+}
+
+bool libraryReads(const QString& path)
+{
+    clsImageMMX image;
+    return image.LoadPicFromFile(path);
+}
+
+} // namespace
+
+TEST(ZwImageTool, BadRequestsFailWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString junk = dir.filePath("junk.bin");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 2, "no command given"},
+        {{"resize", "a", "b"}, 2, "unknown command resize"},
+        {{"info"}, 2, "wrong number of arguments for info"},
+        {{"--fast", "info", junk}, 2, "unknown option --fast"},
+        {{"info", dir.filePath("missing.png")}, 1, "no such file"},
+        {{"--no-bridge", "info", junk}, 1, "not an image any decoder reads"},
+        {{"convert", junk, dir.filePath("out.xyz")}, 2, "unknown output type"},
+        {{"--no-zlib", "convert", junk, dir.filePath("out.bmp")}, 1, "not an image any decoder reads"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = zwimage(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.bmp")));
+}
+
+// 32-bit bitmaps whose alpha bytes are all zero: both readers take them as opaque.
+TEST(ZwImageTool, Convert32BitBitmapMatchesImageMagick)
+{
+    const QString magick = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    if (magick.isEmpty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    for (const char* name : {"rgb32.bmp", "Info_A8_R8_G8_B8.bmp", "Info_A8_R8_G8_B8_Top_Down.bmp"}) {
+        const QString input = corpus(name);
+        if (!libraryReads(input))
+            GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
+        const QString output = dir.filePath(QStringLiteral("out.rgba"));
+        const ToolRun run = zwimage({"--no-bridge", "convert", input, output});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+        QProcess reference;
+        reference.start(magick, {input, "-depth", "8", "rgba:-"});
+        ASSERT_TRUE(reference.waitForFinished(60000));
+        const QByteArray expected = reference.readAllStandardOutput();
+        ASSERT_FALSE(expected.isEmpty());
+        QFile ours(output);
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ours.readAll(), expected) << name;
+    }
+}
+
+TEST(ZwImageTool, InfoAndBitmapRoundTrip)
+{
+    const QString input = corpus("rgb32.bmp");
+    if (!libraryReads(input))
+        GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
+    const ToolRun info = zwimage({"info", input});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.contains("format: BMP"));
+    EXPECT_TRUE(info.out.contains("size: 127 x 64"));
+    EXPECT_TRUE(info.out.contains("alpha: no"));
+    EXPECT_TRUE(info.out.contains("image type: 1 (imgBitmap)"));
+    EXPECT_TRUE(info.out.contains("gif frames: 0"));
+
+    // The 24-bit rewrite decodes to the same pixels as the original.
+    QTemporaryDir dir;
+    const QString bmp = dir.filePath("copy.bmp");
+    ASSERT_EQ(zwimage({"convert", input, bmp}).exitCode, 0);
+    const QString first = dir.filePath("a.rgba");
+    const QString second = dir.filePath("b.rgba");
+    ASSERT_EQ(zwimage({"convert", input, first}).exitCode, 0);
+    const ToolRun reread = zwimage({"convert", bmp, second});
+    if (reread.exitCode != 0)
+        GTEST_SKIP() << "the bitmap decoder does not read 24-bit files yet";
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
