@@ -1,7 +1,9 @@
 #include "codecs/icon/clsBMPparser.h"
 
 #include "image/object/Mod_Y.h"
+#include "platform/gdi/Gdi.h"
 
+#include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <cstring>
@@ -18,6 +20,51 @@ qint32 readI32(const uchar* p)
 quint16 readU16(const uchar* p)
 {
     return quint16(p[0] | (p[1] << 8));
+}
+
+// Copies the pixels of a 32-bit bitmap as they are, top row to top row.
+bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description, clsImageMMX& cHost)
+{
+    using namespace zw::gdi;
+    const int width = cHost.Width();
+    const int height = cHost.Height();
+    const qint64 rowBytes = qint64(width) * 4;
+    DIBSECTION section;
+    if (description.bmBits && GetObject(bitmap, sizeof section, &section) == int(sizeof section)
+        && description.bmWidthBytes >= rowBytes) {
+        const bool topDown = section.dsBmih.biHeight < 0;
+        const uchar* src = static_cast<const uchar*>(description.bmBits);
+        for (int y = 0; y < height; ++y) {
+            const int memoryRow = topDown ? height - 1 - y : y;
+            std::memcpy(cHost.bits() + qint64(y) * rowBytes, src + qint64(memoryRow) * description.bmWidthBytes,
+                        size_t(rowBytes));
+        }
+        return true;
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const HDC screen = GetDC(0);
+    const int lines = GetDIBits(screen, bitmap, 0, unsigned(height), cHost.bits(), &info, DIB_RGB_COLORS);
+    ReleaseDC(0, screen);
+    return lines == height;
+}
+
+bool blitBitmap(zw::gdi::HBITMAP bitmap, clsImageMMX& cHost)
+{
+    using namespace zw::gdi;
+    const HDC source = CreateCompatibleDC(0);
+    const HGDIOBJ previous = SelectObject(source, bitmap);
+    const HDC target = cHost.LoadDIBinDC(true);
+    const bool copied = previous && previous != HGDI_ERROR && target
+                        && BitBlt(target, 0, 0, cHost.Width(), cHost.Height(), source, 0, 0, SRCCOPY);
+    cHost.LoadDIBinDC(false);
+    if (previous && previous != HGDI_ERROR)
+        SelectObject(source, previous);
+    DeleteDC(source);
+    return copied;
 }
 
 } // namespace
@@ -66,6 +113,28 @@ bool clsBMPparser::loadUncompressed32(const uchar* file, qint64 fileBytes, clsIm
     }
     int imageType = 0;
     cHost.setAlpha(Mod_Y::ClassifyAlpha(pixels, width * rows, true, imageType));
+    cHost.SetImageType(imageType);
+    return true;
+}
+
+bool clsBMPparser::convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const
+{
+    using namespace zw::gdi;
+    BITMAP description;
+    if (!handle || !GetObject(handle, sizeof description, &description))
+        return false;
+    const int height = description.bmHeight < 0 ? -description.bmHeight : description.bmHeight;
+    if (!cHost.InitializeDIB(description.bmWidth, height))
+        return false;
+
+    const bool is32 = description.bmBitsPixel == 32 && copy32BitBitmap(handle, description, cHost);
+    if (!is32 && !blitBitmap(handle, cHost)) {
+        cHost.DestroyDIB();
+        return false;
+    }
+    // Only 32-bit data can carry alpha; anything else is opaque.
+    int imageType = is32 ? zw::imgNone : zw::imgError;
+    cHost.setAlpha(Mod_Y::ClassifyAlpha(cHost.bits(), qint64(cHost.Width()) * cHost.Height(), true, imageType));
     cHost.SetImageType(imageType);
     return true;
 }

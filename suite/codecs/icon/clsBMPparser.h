@@ -11,4 +11,5 @@ public:
 
 private:
     bool loadUncompressed32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
+    bool convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const;
 };
