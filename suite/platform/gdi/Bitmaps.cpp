@@ -311,4 +311,41 @@ unsigned SetDIBColorTable(HDC dc, unsigned start, unsigned entries, const RGBQUA
     return count;
 }
 
+HBITMAP CreateBitmapFromImage(const QImage& image)
+{
+    if (image.isNull())
+        return 0;
+    const QImage source = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = source.width();
+    info.bmiHeader.biHeight = -source.height();
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    if (!bitmap)
+        return 0;
+    const qsizetype rowBytes = qsizetype(source.width()) * 4;
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(static_cast<uchar*>(bits) + y * rowBytes, source.constScanLine(y), size_t(rowBytes));
+    return bitmap;
+}
+
+QImage ImageFromBitmap(HBITMAP bitmap)
+{
+    const BitmapObject* object = bitmapObject(bitmap);
+    if (!object)
+        return {};
+    const Surface& src = *object->surface;
+    QImage image(src.width(), src.height(), QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    Surface view(src.width(), src.height(), 32, true, image.bits());
+    copyPixels(src, 0, 0, view, 0, 0, src.width(), src.height());
+    if (src.bitCount() != 32) // no alpha stored: opaque
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.scanLine(y)[4 * x + 3] = 0xFF;
+    return image;
+}
+
 } // namespace zw::gdi

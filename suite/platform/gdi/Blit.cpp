@@ -135,7 +135,7 @@ bool AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
             continue;
         const int y0 = ySrc + int(qint64(j) * srcHeight / height);
         const int y1 = std::max(y0 + 1, ySrc + int((qint64(j + 1) * srcHeight + height - 1) / height));
-        const int ys = ySrc + int(qint64(2 * j + 1) * srcHeight / (2 * qint64(height)));
+
         for (int i = 0; i < width; ++i) {
             const int dx = x + i;
             if (dx < 0 || dx >= dst->width())
@@ -146,7 +146,7 @@ bool AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
                 const int x1 = std::max(x0 + 1, xSrc + int((qint64(i + 1) * srcWidth + width - 1) / width));
                 pixel = averageBox(from, x0, x1, y0, y1);
             } else {
-                pixel = bgraAt(from, xSrc + int(qint64(2 * i + 1) * srcWidth / (2 * qint64(width))), ys);
+                pixel = bgraAt(from, xSrc + int(qint64(i) * srcWidth / width), y0);
             }
             storeBgra(*dst, dx, dy, blendPixel(pixel, bgraAt(*dst, dx, dy), blend));
         }

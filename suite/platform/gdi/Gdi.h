@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QtGlobal>
 
@@ -345,6 +347,14 @@ int StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHeight, i
 unsigned GetDIBColorTable(HDC dc, unsigned start, unsigned entries, RGBQUAD* colors);
 unsigned SetDIBColorTable(HDC dc, unsigned start, unsigned entries, const RGBQUAD* colors);
 
+// Bridges to Qt. A new 32-bit top-down DIB section holding the image's
+// B, G, R, A bytes as they are (no premultiplication is applied or undone).
+HBITMAP CreateBitmapFromImage(const QImage& image);
+// A copy of any bitmap as 32-bit B, G, R, A rows (QImage::Format_ARGB32
+// byte order; alpha 255 for bitmaps of less than 32 bits); a null image for
+// an unknown handle.
+QImage ImageFromBitmap(HBITMAP bitmap);
+
 // ---- Blits ----
 
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, quint32 rop);
@@ -381,6 +391,10 @@ bool PtInRegion(HRGN region, int x, int y);
 bool EqualRgn(HRGN a, HRGN b);
 quint32 GetRegionData(HRGN region, quint32 byteCount, RGNDATA* data);
 bool FillRgn(HDC dc, HRGN region, HBRUSH brush);
+
+// Bridges to Qt: a copy of a region's area, and a new region handle for one.
+QRegion RegionToQRegion(HRGN region);
+HRGN CreateRegionFromQRegion(const QRegion& region);
 
 // ---- Icons ----
 

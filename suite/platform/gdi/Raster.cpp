@@ -118,12 +118,8 @@ struct Axis {
 
     int position(int i) const { return mirrored ? length - 1 - i : i; }
 
-    // Source pixel sampled by destination pixel i (centre sampling).
-    int sample(int i) const
-    {
-        const int k = position(i);
-        return src + int((qint64(2 * k + 1) * srcLength) / (qint64(2) * length));
-    }
+    // Source pixel sampled by destination pixel i: the one under its left (top) edge.
+    int sample(int i) const { return src + int(qint64(position(i)) * srcLength / length); }
 
     // Source span [first, last) covered by destination pixel i.
     std::pair<int, int> span(int i) const

@@ -58,3 +58,18 @@ struct Canvas {
 };
 
 } // namespace gditest
+
+namespace gditest {
+
+inline RGBQUAD quad(int r, int g, int b) { return RGBQUAD{quint8(b), quint8(g), quint8(r), 0}; }
+
+// Fills a whole DC with one colour.
+inline void fill(HDC dc, int width, int height, COLORREF color)
+{
+    const HBRUSH brush = CreateSolidBrush(color);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+}
+
+} // namespace gditest
