@@ -4,8 +4,10 @@
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
+#include <zeltwerk2010/StdPicture.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -65,6 +67,36 @@ bool blitBitmap(zw::gdi::HBITMAP bitmap, clsImageMMX& cHost)
         SelectObject(source, previous);
     DeleteDC(source);
     return copied;
+}
+
+// HIMETRIC to screen pixels through twips, halves rounded to even.
+int himetricToScreenPixels(qint32 himetric, bool horizontal)
+{
+    using namespace zw::gdi;
+    const HDC screen = GetDC(0);
+    int dotsPerInch = GetDeviceCaps(screen, horizontal ? LOGPIXELSX : LOGPIXELSY);
+    ReleaseDC(0, screen);
+    if (dotsPerInch <= 0)
+        dotsPerInch = 96;
+    const double twipsPerPixel = 1440.0 / dotsPerInch;
+    return int(std::nearbyint(double(himetric) * 1440.0 / 2540.0 / twipsPerPixel));
+}
+
+bool isMetafile(int pictureType)
+{
+    return pictureType == zw::StdPicture::PICTYPE_METAFILE || pictureType == zw::StdPicture::PICTYPE_ENHMETAFILE;
+}
+
+// Pixels the drawing left untouched (alpha still 255) become transparent, the rest opaque.
+void keepDrawnPixels(uchar* pixels, qint64 pixelCount)
+{
+    for (qint64 i = 0; i < pixelCount; ++i) {
+        uchar* p = pixels + i * 4;
+        if (p[3] == 255)
+            std::memset(p, 0, 4);
+        else
+            p[3] = 255;
+    }
 }
 
 } // namespace
@@ -136,5 +168,39 @@ bool clsBMPparser::convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const
     int imageType = is32 ? zw::imgNone : zw::imgError;
     cHost.setAlpha(Mod_Y::ClassifyAlpha(cHost.bits(), qint64(cHost.Width()) * cHost.Height(), true, imageType));
     cHost.SetImageType(imageType);
+    return true;
+}
+
+bool clsBMPparser::ConvertstdPicTo32bpp(const zw::StdPicture* stdPic, qintptr handle, clsImageMMX& cHost, qint16)
+{
+    if (stdPic && !stdPic->isNull())
+        return convertPicture(*stdPic, cHost);
+    return convertBitmapHandle(handle, cHost);
+}
+
+bool clsBMPparser::convertPicture(const zw::StdPicture& picture, clsImageMMX& cHost) const
+{
+    const int type = picture.Type();
+    if (type == zw::StdPicture::PICTYPE_NONE)
+        return false;
+    const int width = himetricToScreenPixels(picture.Width(), true);
+    const int height = himetricToScreenPixels(picture.Height(), false);
+    if (!cHost.InitializeDIB(width, height))
+        return false;
+    const qint64 pixelCount = qint64(width) * height;
+    if (isMetafile(type))
+        std::memset(cHost.bits(), 255, size_t(pixelCount * 4));
+    const qintptr dc = cHost.LoadDIBinDC(true);
+    picture.Render(dc, 0, 0, width, height, 0, picture.Height(), picture.Width(), -picture.Height());
+    cHost.LoadDIBinDC(false);
+
+    if (isMetafile(type)) {
+        keepDrawnPixels(cHost.bits(), pixelCount);
+        cHost.setAlpha(true);
+    } else {
+        int opaque = zw::imgError;
+        cHost.setAlpha(Mod_Y::ClassifyAlpha(cHost.bits(), pixelCount, true, opaque));
+    }
+    cHost.SetImageType(type);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "codecs/png/clsPNGparser.h"
 #include "image/object/Mod_Y.h"
+#include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
@@ -134,6 +135,100 @@ bool applyMask(uchar* pixels, const uchar* maskBits, int width, int height, qint
         }
     }
     return anySet;
+}
+
+// The two bitmaps GetIconInfo hands out belong to the caller.
+struct IconBitmaps {
+    zw::gdi::HBITMAP color = 0;
+    zw::gdi::HBITMAP mask = 0;
+    IconBitmaps(zw::gdi::HBITMAP colorBitmap, zw::gdi::HBITMAP maskBitmap) : color(colorBitmap), mask(maskBitmap) {}
+    IconBitmaps(const IconBitmaps&) = delete;
+    IconBitmaps& operator=(const IconBitmaps&) = delete;
+    ~IconBitmaps()
+    {
+        if (color)
+            zw::gdi::DeleteObject(color);
+        if (mask)
+            zw::gdi::DeleteObject(mask);
+    }
+};
+
+zw::gdi::BITMAPINFO bottomUpInfo(int width, int height, int bitCount)
+{
+    zw::gdi::BITMAPINFO info{};
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biBitCount = quint16(bitCount);
+    info.bmiHeader.biCompression = zw::gdi::BI_RGB;
+    return info;
+}
+
+// The colour bitmap of an icon read as 32-bit bottom-up rows into the image.
+bool readColorBitmap(zw::gdi::HBITMAP color, clsImageMMX& cHost)
+{
+    using namespace zw::gdi;
+    BITMAP bitmap;
+    if (!GetObject(color, sizeof bitmap, &bitmap) || !cHost.InitializeDIB(bitmap.bmWidth, bitmap.bmHeight))
+        return false;
+    BITMAPINFO info = bottomUpInfo(cHost.Width(), cHost.Height(), 32);
+    const HDC screen = GetDC(0);
+    const int lines = GetDIBits(screen, color, 0, unsigned(cHost.Height()), cHost.bits(), &info, DIB_RGB_COLORS);
+    ReleaseDC(0, screen);
+    return lines == cHost.Height();
+}
+
+bool hasAnyAlpha(const clsImageMMX& cHost)
+{
+    const uchar* p = cHost.bits();
+    const qint64 count = qint64(cHost.Width()) * cHost.Height();
+    for (qint64 i = 0; i < count; ++i)
+        if (p[i * 4 + 3])
+            return true;
+    return false;
+}
+
+// An icon without colour bitmap drawn over black into a fresh image.
+bool drawMonochromeIcon(zw::gdi::HICON icon, int width, int height, clsImageMMX& cHost)
+{
+    using namespace zw::gdi;
+    if (!cHost.InitializeDIB(width, height))
+        return false;
+    BITMAPINFO info = bottomUpInfo(width, height, 32);
+    void* bits = nullptr;
+    const HBITMAP canvas = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    if (!canvas)
+        return false;
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ previous = SelectObject(dc, canvas);
+    const bool drawn = DrawIcon(dc, 0, 0, icon);
+    if (drawn)
+        std::memcpy(cHost.bits(), bits, size_t(width) * size_t(height) * 4);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(canvas);
+    return drawn;
+}
+
+// The top rows of the mask bitmap, as high as the image, decide each pixel's transparency.
+bool applyMaskBitmap(zw::gdi::HBITMAP mask, int maskWidth, int maskHeight, clsImageMMX& cHost)
+{
+    using namespace zw::gdi;
+    const int height = cHost.Height();
+    if (maskWidth < cHost.Width() || maskHeight < height)
+        return false;
+    BITMAPINFO info = bottomUpInfo(maskWidth, maskHeight, 1);
+    info.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
+    const qint64 rowBytes = Mod_Y::AlignedScanBytes(1, maskWidth);
+    std::vector<uchar> rows(size_t(rowBytes * maskHeight));
+    const HDC screen = GetDC(0);
+    const int lines = GetDIBits(screen, mask, 0, unsigned(maskHeight), rows.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(0, screen);
+    if (lines != maskHeight)
+        return false;
+    // Bottom-up rows: the top `height` rows of the mask are the last ones.
+    const uchar* top = rows.data() + (maskHeight - height) * rowBytes;
+    cHost.setAlpha(applyMask(cHost.bits(), top, cHost.Width(), height, rowBytes));
+    return true;
 }
 
 } // namespace
@@ -409,7 +504,46 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
     cHost.SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
 }
 
-bool clsICOparser::ConvertstdPicTo32bpp(qintptr, clsImageMMX&)
+bool clsICOparser::ConvertstdPicTo32bpp(qintptr handle, clsImageMMX& cHost)
 {
-    return false;
+    using namespace zw::gdi;
+    ICONINFO info;
+    if (!GetIconInfo(handle, &info))
+        return false;
+    const IconBitmaps owned{info.hbmColor, info.hbmMask};
+    m_type = info.fIcon ? 1 : 2;
+    m_entries.assign(1, Entry{});
+    Entry& entry = m_entries[0];
+
+    BITMAP mask;
+    if (!info.hbmMask || !GetObject(info.hbmMask, sizeof mask, &mask) || mask.bmWidth < 1 || mask.bmHeight < 1) {
+        cHost.DestroyDIB();
+        return false;
+    }
+    bool read = false;
+    if (info.hbmColor) {
+        read = readColorBitmap(info.hbmColor, cHost);
+        if (read && hasAnyAlpha(cHost)) {
+            entry.bitCount = 32;
+            int imageType = 0;
+            Mod_Y::ClassifyAlpha(cHost.bits(), qint64(cHost.Width()) * cHost.Height(), true, imageType);
+            cHost.setAlpha(true);
+            cHost.SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
+            entry.width = quint8(cHost.Width() & 0xFF);
+            entry.height = quint8(cHost.Height() & 0xFF);
+            return true;
+        }
+    } else {
+        read = drawMonochromeIcon(handle, mask.bmWidth, mask.bmHeight / 2, cHost);
+    }
+    entry.bitCount = 1;
+    if (!read || !applyMaskBitmap(info.hbmMask, mask.bmWidth, mask.bmHeight, cHost)) {
+        cHost.DestroyDIB();
+        return false;
+    }
+    cHost.SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
+    entry.width = quint8(cHost.Width() & 0xFF);
+    entry.height = quint8(cHost.Height() & 0xFF);
+    entry.bytesInRes = quint32(entry.maskBytes());
+    return true;
 }
