@@ -7,12 +7,19 @@
 #include <zeltwerk2010/StdPicture.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
 #include <cmath>
 #include <cstring>
 
 namespace {
 
 constexpr qint64 FileHeaderFieldsBytes = 34; // through the compression field
+constexpr qint64 CoreHeaderBytes = 12;
+// A run-length pair paints at most 255 pixels from two bytes; nothing denser is real data.
+constexpr qint64 MaxPixelsPerByte = 128;
 
 qint32 readI32(const uchar* p)
 {
@@ -99,6 +106,50 @@ void keepDrawnPixels(uchar* pixels, qint64 pixelCount)
     }
 }
 
+// Stand-in for the shared picture loader: BMP, JPEG, ICO and CUR through Qt.
+zw::StdPicture pictureFromBytes(const QByteArray& bytes, qint64 start, qint64 length)
+{
+    using namespace zw::gdi;
+    QByteArray slice = bytes.mid(start, length);
+    QBuffer buffer(&slice);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format != "bmp" && format != "jpeg" && format != "ico" && format != "cur")
+        return {};
+    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = image.width();
+    info.bmiHeader.biHeight = -image.height();
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    if (!bitmap)
+        return {};
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(static_cast<uchar*>(bits) + qint64(y) * image.width() * 4, image.constScanLine(y),
+                    size_t(image.width()) * 4);
+    return zw::StdPicture::fromHandle(bitmap, zw::StdPicture::PICTYPE_BITMAP);
+}
+
+// Whether the pixel count the headers claim could come from this many bytes,
+// so that a few bytes never make the picture loader allocate gigabytes.
+bool sizeJustifiedByData(const uchar* file, qint64 fileBytes)
+{
+    qint64 width = 0;
+    qint64 height = 0;
+    if (readI32(file + 14) == CoreHeaderBytes) {
+        width = readU16(file + 18);
+        height = readU16(file + 20);
+    } else {
+        width = readI32(file + 18);
+        height = qAbs(qint64(readI32(file + 22)));
+    }
+    return width * height <= fileBytes * MaxPixelsPerByte;
+}
+
 } // namespace
 
 bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qint64 streamOffset, qint64 streamLength)
@@ -109,6 +160,7 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
         streamLength = inStream.size() - streamOffset;
     const uchar* file = reinterpret_cast<const uchar*>(inStream.constData()) + streamOffset;
 
+    qint16 bitCount = 0;
     if (streamLength >= FileHeaderFieldsBytes && file[0] == 'B' && file[1] == 'M') {
         const qint32 width = readI32(file + 18);
         const qint32 height = readI32(file + 22);
@@ -116,8 +168,14 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
             return false;
         if (loadUncompressed32(file, streamLength, cHost))
             return true;
+        if (!sizeJustifiedByData(file, streamLength))
+            return false;
+        bitCount = qint16(readU16(file + 28));
     }
-    return false;
+    const zw::StdPicture picture = pictureFromBytes(inStream, streamOffset, streamLength);
+    if (picture.isNull())
+        return false;
+    return ConvertstdPicTo32bpp(&picture, 0, cHost, bitCount);
 }
 
 // 32-bit BI_RGB data is copied as stored, then its alpha meaning is worked out.

@@ -72,6 +72,8 @@ TEST(IconConformance, TableCoversTheWholeCorpus)
 
 TEST(IconConformance, EveryEntryMatchesImageMagick)
 {
+    if (!imageMagickAvailable())
+        GTEST_SKIP() << "ImageMagick not available";
     for (const CorpusCase& c : icoCases) {
         SCOPED_TRACE(c.file);
         const QString path = corpusFile("ico", c.file);
@@ -99,8 +101,7 @@ TEST(IconConformance, EveryEntryMatchesImageMagick)
                 ++chosen;
             int width = 0, height = 0;
             const QByteArray expected = imageMagickPixels(path, directory.IconCount() > 1 ? chosen - 1 : -1, width, height);
-            if (expected.isEmpty())
-                GTEST_SKIP() << "ImageMagick not available";
+            ASSERT_FALSE(expected.isEmpty()) << "ImageMagick cannot read it";
             ASSERT_EQ(width, image.Width());
             ASSERT_EQ(height, image.Height());
             const QByteArray actual = pixelsOf(image);

@@ -136,18 +136,24 @@ QByteArray readFile(const QString& path)
 
 namespace {
 
+// ImageMagick's output; it still writes the image when it only warns, with a failing exit code.
 QByteArray runConvert(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("convert"), arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return process.readAllStandardOutput();
 }
 
 } // namespace
 
-QByteArray imageMagickPixels(const QString& file, int frame, int& width, int& height)
+bool imageMagickAvailable()
+{
+    return !runConvert({QStringLiteral("-version")}).isEmpty();
+}
+
+QByteArray imageMagickPixels(const QString& file, int frame, int& width, int& height, bool premultiply)
 {
     const QString source = frame < 0 ? file : QStringLiteral("%1[%2]").arg(file).arg(frame);
     const QList<QByteArray> size = runConvert({source, QStringLiteral("-format"), QStringLiteral("%w %h"),
@@ -166,11 +172,11 @@ QByteArray imageMagickPixels(const QString& file, int frame, int& width, int& he
         const uchar* src = reinterpret_cast<const uchar*>(rgba.constData()) + qint64(y) * width * 4;
         uchar* dst = reinterpret_cast<uchar*>(pixels.data()) + qint64(height - 1 - y) * width * 4;
         for (int x = 0; x < width; ++x, src += 4, dst += 4) {
-            const unsigned a = src[3];
+            const unsigned a = premultiply ? src[3] : 255;
             dst[0] = uchar(src[2] * a / 255);
             dst[1] = uchar(src[1] * a / 255);
             dst[2] = uchar(src[0] * a / 255);
-            dst[3] = uchar(a);
+            dst[3] = src[3];
         }
     }
     return pixels;

@@ -48,9 +48,11 @@ QByteArray bmp32(int width, int height, const QByteArray& topDownRows, bool topD
 
 QByteArray readFile(const QString& path);
 
+bool imageMagickAvailable();
+
 // ImageMagick's decoding of `file` (frame `frame`, or the only one when -1) as
-// this library's pixels: B, G, R, A premultiplied, bottom-up. Empty when
-// ImageMagick is unavailable or fails; width and height are set on success.
-QByteArray imageMagickPixels(const QString& file, int frame, int& width, int& height);
+// this library's pixels: B, G, R, A bottom-up, premultiplied unless asked not to.
+// Empty when ImageMagick is unavailable or fails; width and height are set on success.
+QByteArray imageMagickPixels(const QString& file, int frame, int& width, int& height, bool premultiply = true);
 
 } // namespace fixtures
