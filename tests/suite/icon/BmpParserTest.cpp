@@ -4,6 +4,9 @@
 
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 using namespace fixtures;
@@ -85,5 +88,75 @@ TEST(BmpParser, BadSizeIsRefusedWithoutTouchingTheImage)
         image.InitializeDIB(3, 3);
         EXPECT_FALSE(parser.LoadStream(file, image, 0, 0));
         EXPECT_EQ(image.Width(), 3);
+    }
+}
+
+namespace {
+
+QByteArray encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+TEST(BmpParser, OtherBitmapsAndJpegComeThroughThePictureLoaderOpaque)
+{
+    QImage source(6, 4, QImage::Format_RGB32);
+    source.fill(qRgb(200, 100, 50));
+    source.setPixel(0, 0, qRgb(0, 0, 255));
+    const QByteArray files[] = {readFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgb24.bmp")), encoded(source, "JPEG")};
+    for (const QByteArray& file : files) {
+        ASSERT_FALSE(file.isEmpty());
+        clsBMPparser parser;
+        clsImageMMX image;
+        ASSERT_TRUE(parser.LoadStream(file, image, 0, 0));
+        ASSERT_NE(image.bits(), nullptr);
+        EXPECT_EQ(image.ImageType(), zw::imgBitmap);
+        EXPECT_FALSE(image.Alpha());
+        for (qint64 i = 3; i < qint64(image.Width()) * image.Height() * 4; i += 4)
+            ASSERT_EQ(image.bits()[i], 255);
+    }
+    clsBMPparser parser;
+    clsImageMMX jpeg;
+    ASSERT_TRUE(parser.LoadStream(files[1], jpeg, 0, 0));
+    ASSERT_EQ(jpeg.Width(), 6);
+    ASSERT_EQ(jpeg.Height(), 4);
+    const uchar* bottomRight = jpeg.bits() + 5 * 4;
+    EXPECT_NEAR(bottomRight[0], 50, 12);
+    EXPECT_NEAR(bottomRight[1], 100, 12);
+    EXPECT_NEAR(bottomRight[2], 200, 12);
+}
+
+TEST(BmpParser, DataThePictureLoaderDoesNotReadIsRefused)
+{
+    QImage source(4, 4, QImage::Format_RGB32);
+    source.fill(qRgb(1, 2, 3));
+    // A 64-byte run-length bitmap claiming 100000 x 100000 pixels.
+    QByteArray huge(64, '\0');
+    huge[0] = 'B';
+    huge[1] = 'M';
+    putU32(huge, 10, 54);
+    putU32(huge, 14, 40);
+    putU32(huge, 18, 100000);
+    putU32(huge, 22, 100000);
+    putU16(huge, 26, 1);
+    putU16(huge, 28, 8);
+    putU32(huge, 30, 1);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"noise", QByteArray("not a picture at all, just text")},
+        {"gif", QByteArray::fromHex("4749463839610100010080000000000000ffffff2c00000000010001000002024401003b")},
+        {"png", encoded(source, "PNG")},
+        {"huge run-length bitmap", huge},
+    };
+    for (const auto& [name, file] : cases) {
+        clsBMPparser parser;
+        clsImageMMX image;
+        EXPECT_FALSE(parser.LoadStream(file, image, 0, 0)) << name;
+        EXPECT_EQ(image.bits(), nullptr) << name;
     }
 }
