@@ -7,10 +7,6 @@
 #include <zeltwerk2010/StdPicture.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-
 #include <cmath>
 #include <cstring>
 
@@ -106,34 +102,6 @@ void keepDrawnPixels(uchar* pixels, qint64 pixelCount)
     }
 }
 
-// Stand-in for the shared picture loader: BMP, JPEG, ICO and CUR through Qt.
-zw::StdPicture pictureFromBytes(const QByteArray& bytes, qint64 start, qint64 length)
-{
-    using namespace zw::gdi;
-    QByteArray slice = bytes.mid(start, length);
-    QBuffer buffer(&slice);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format();
-    if (format != "bmp" && format != "jpeg" && format != "ico" && format != "cur")
-        return {};
-    const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull())
-        return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biWidth = image.width();
-    info.bmiHeader.biHeight = -image.height();
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    if (!bitmap)
-        return {};
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(static_cast<uchar*>(bits) + qint64(y) * image.width() * 4, image.constScanLine(y),
-                    size_t(image.width()) * 4);
-    return zw::StdPicture::fromHandle(bitmap, zw::StdPicture::PICTYPE_BITMAP);
-}
-
 // Whether the pixel count the headers claim could come from this many bytes,
 // so that a few bytes never make the picture loader allocate gigabytes.
 bool sizeJustifiedByData(const uchar* file, qint64 fileBytes)
@@ -172,7 +140,7 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
             return false;
         bitCount = qint16(readU16(file + 28));
     }
-    const zw::StdPicture picture = pictureFromBytes(inStream, streamOffset, streamLength);
+    const zw::StdPicture picture = Mod_Y::PictureFromBytes(inStream, streamOffset, streamLength);
     if (picture.isNull())
         return false;
     return ConvertstdPicTo32bpp(&picture, 0, cHost, bitCount);
