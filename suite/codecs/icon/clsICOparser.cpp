@@ -1,5 +1,6 @@
 #include "codecs/icon/clsICOparser.h"
 
+#include "codecs/icon/IconPixels.h"
 #include "codecs/png/clsPNGparser.h"
 #include "image/object/Mod_Y.h"
 #include "platform/gdi/Gdi.h"
@@ -38,103 +39,6 @@ const uchar* rangeIn(const QByteArray& data, qint64 start, qint64 length)
     if (start < 0 || length < 0 || start > data.size() || length > data.size() - start)
         return nullptr;
     return reinterpret_cast<const uchar*>(data.constData()) + start;
-}
-
-struct Palette {
-    const uchar* entries = nullptr; // B, G, R, reserved
-    int count = 0;
-};
-
-void putColor(uchar* out, const Palette& palette, unsigned index)
-{
-    if (index < unsigned(palette.count))
-        std::memcpy(out, palette.entries + index * 4, 3);
-    else
-        out[0] = out[1] = out[2] = 0;
-    out[3] = 0;
-}
-
-uchar expand5(unsigned v)
-{
-    return uchar((v << 3) | (v >> 2));
-}
-
-// One DIB row of 1, 4, 8, 16 (5-5-5), 24 or 32 bits as B, G, R, 0 pixels,
-// the way a 32-bit read-back of a device bitmap holds them.
-void expandRow(const uchar* src, int width, int bitCount, const Palette& palette, uchar* out)
-{
-    for (int x = 0; x < width; ++x, out += 4) {
-        switch (bitCount) {
-        case 1:
-            putColor(out, palette, (src[x >> 3] >> (7 - (x & 7))) & 1);
-            break;
-        case 4:
-            putColor(out, palette, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
-            break;
-        case 8:
-            putColor(out, palette, src[x]);
-            break;
-        case 16: {
-            const unsigned v = readU16(src + x * 2);
-            out[0] = expand5(v & 31);
-            out[1] = expand5((v >> 5) & 31);
-            out[2] = expand5((v >> 10) & 31);
-            out[3] = 0;
-            break;
-        }
-        case 24:
-            std::memcpy(out, src + x * 3, 3);
-            out[3] = 0;
-            break;
-        default:
-            std::memcpy(out, src + x * 4, 3);
-            out[3] = 0;
-            break;
-        }
-    }
-}
-
-bool isSupportedBitCount(int bitCount)
-{
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
-}
-
-void applyStoredAlpha(uchar* pixels, const uchar* colorBits, int width, int height, qint64 rowBytes)
-{
-    for (int y = 0; y < height; ++y) {
-        const uchar* src = colorBits + y * rowBytes;
-        uchar* px = pixels + qint64(y) * width * 4;
-        for (int x = 0; x < width; ++x, px += 4) {
-            const unsigned a = src[x * 4 + 3];
-            if (a == 0) {
-                std::memset(px, 0, 4);
-            } else if (a != 255) {
-                px[0] = uchar(px[0] * a / 255);
-                px[1] = uchar(px[1] * a / 255);
-                px[2] = uchar(px[2] * a / 255);
-            }
-            px[3] = uchar(a);
-        }
-    }
-}
-
-// Set mask bits clear their pixel; the rest become opaque. Returns whether any bit was set.
-bool applyMask(uchar* pixels, const uchar* maskBits, int width, int height, qint64 rowBytes)
-{
-    bool anySet = false;
-    for (int y = 0; y < height; ++y) {
-        const uchar* src = maskBits + y * rowBytes;
-        uchar* px = pixels + qint64(y) * width * 4;
-        for (int x = 0; x < width; ++x, px += 4) {
-            if ((src[x >> 3] >> (7 - (x & 7))) & 1) {
-                std::memset(px, 0, 4);
-                anySet = true;
-            } else {
-                px[3] = 255;
-            }
-        }
-    }
-    return anySet;
 }
 
 // The two bitmaps GetIconInfo hands out belong to the caller.
@@ -227,7 +131,7 @@ bool applyMaskBitmap(zw::gdi::HBITMAP mask, int maskWidth, int maskHeight, clsIm
         return false;
     // Bottom-up rows: the top `height` rows of the mask are the last ones.
     const uchar* top = rows.data() + (maskHeight - height) * rowBytes;
-    cHost.setAlpha(applyMask(cHost.bits(), top, cHost.Width(), height, rowBytes));
+    cHost.setAlpha(IconPixels::applyMask(cHost.bits(), top, cHost.Width(), height, rowBytes));
     return true;
 }
 
@@ -463,13 +367,13 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
     const uchar* header = rangeIn(data, entry.imageOffset, InfoHeaderBytes);
     const qint64 rowBytes = Mod_Y::AlignedScanBytes(entry.bitCount, width);
     const uchar* colorBits = rangeIn(data, entry.colorByteOffset(), entry.colorBytes());
-    if (!header || entry.headerSize < InfoHeaderBytes || readU32(header + 16) != 0 || !isSupportedBitCount(entry.bitCount)
+    if (!header || entry.headerSize < InfoHeaderBytes || readU32(header + 16) != 0 || !IconPixels::isSupportedBitCount(entry.bitCount)
         || !colorBits) {
         cHost.DestroyDIB();
         return;
     }
 
-    Palette palette;
+    IconPixels::Palette palette;
     if (entry.bitCount <= 8) {
         const int full = 1 << entry.bitCount;
         const int used = entry.colorCount();
@@ -483,10 +387,10 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
 
     uchar* pixels = cHost.bits();
     for (int y = 0; y < height; ++y)
-        expandRow(colorBits + y * rowBytes, width, entry.bitCount, palette, pixels + qint64(y) * width * 4);
+        IconPixels::expandRow(colorBits + y * rowBytes, width, entry.bitCount, palette, pixels + qint64(y) * width * 4);
 
     if (entry.bitCount == 32) {
-        applyStoredAlpha(pixels, colorBits, width, height, rowBytes);
+        IconPixels::applyStoredAlpha(pixels, colorBits, width, height, rowBytes);
         cHost.setAlpha(true);
         cHost.SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
         return;
@@ -500,7 +404,7 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
         cHost.DestroyDIB();
         return;
     }
-    cHost.setAlpha(applyMask(pixels, maskBits, width, height, maskRowBytes));
+    cHost.setAlpha(IconPixels::applyMask(pixels, maskBits, width, height, maskRowBytes));
     cHost.SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
 }
 
