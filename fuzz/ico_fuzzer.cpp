@@ -4,12 +4,19 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <QByteArray>
+#include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The image object and the graphics layer behind it want an application object.
+    static int argc = 1;
+    static char name[] = "ico_fuzzer";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     clsICOparser directory;
     if (!directory.LoadStream(bytes, 0, 0, nullptr, 0, 0, 32, 0))
