@@ -156,7 +156,7 @@ bool clsBMPparser::loadUncompressed32(const uchar* file, qint64 fileBytes, clsIm
     const quint32 compression = quint32(readI32(file + 30));
     const qint64 rows = height < 0 ? -height : height;
     const qint64 rowBytes = width * 4;
-    if (bitCount != 32 || compression != 0 || pixelOffset > fileBytes || rowBytes * rows > fileBytes - pixelOffset)
+    if (bitCount != 32 || compression != 0 || pixelOffset > fileBytes || rows > (fileBytes - pixelOffset) / rowBytes)
         return false;
     if (!cHost.InitializeDIB(int(width), int(rows)))
         return false;
