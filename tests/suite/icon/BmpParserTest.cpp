@@ -147,11 +147,15 @@ TEST(BmpParser, DataThePictureLoaderDoesNotReadIsRefused)
     putU16(huge, 26, 1);
     putU16(huge, 28, 8);
     putU32(huge, 30, 1);
+    QByteArray enormous = bmp32(1, 1, rows({1, 2, 3, 255}), false);
+    putU32(enormous, 18, 0x7FFFFFFF);
+    putU32(enormous, 22, 0x7FFFFFFF);
     const std::pair<const char*, QByteArray> cases[] = {
         {"noise", QByteArray("not a picture at all, just text")},
         {"gif", QByteArray::fromHex("4749463839610100010080000000000000ffffff2c00000000010001000002024401003b")},
         {"png", encoded(source, "PNG")},
         {"huge run-length bitmap", huge},
+        {"32-bit bitmap claiming 2^31 x 2^31 pixels", enormous},
     };
     for (const auto& [name, file] : cases) {
         clsBMPparser parser;
