@@ -1,4 +1,5 @@
 // Bitmap files and whatever else the picture loader reads.
+#include "QtLeakSuppressions.h"
 #include "codecs/icon/clsBMPparser.h"
 
 #include <zeltwerk2010/clsImageMMX.h>

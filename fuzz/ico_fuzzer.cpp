@@ -1,4 +1,5 @@
 // Icon and cursor files: directory checks, entry choice and entry decoding.
+#include "QtLeakSuppressions.h"
 #include "codecs/icon/clsICOparser.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
