@@ -1,6 +1,7 @@
 #include "platform/gdi/Raster.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zw::gdi {
 
@@ -16,6 +17,8 @@ RasterSource sourceOf(HDC dc)
     return RasterSource{dcSurface(*object), object->bkColor};
 }
 
+bool isPlain32(const Surface& s) { return s.bitCount() == 32 && s.hasDefaultMasks(); }
+
 // x / 255 rounded to nearest, exact for 0 .. 255 * 255.
 constexpr quint32 div255(quint32 x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
@@ -26,7 +29,7 @@ struct Bgra {
 Bgra bgraAt(const Surface& s, int x, int y)
 {
     Bgra p;
-    if (s.bitCount() == 32 && s.hasDefaultMasks()) {
+    if (isPlain32(s)) {
         const quint32 raw = s.pixel(x, y);
         for (int i = 0; i < 4; ++i)
             p.c[i] = raw >> (8 * i) & 0xFF;
@@ -41,7 +44,7 @@ Bgra bgraAt(const Surface& s, int x, int y)
 
 void storeBgra(Surface& s, int x, int y, const Bgra& p)
 {
-    if (s.bitCount() == 32 && s.hasDefaultMasks())
+    if (isPlain32(s))
         s.setPixel(x, y, p.c[0] | p.c[1] << 8 | p.c[2] << 16 | p.c[3] << 24);
     else
         s.setPixel(x, y, s.rawOf(RGB(int(p.c[2]), int(p.c[1]), int(p.c[0]))));
@@ -84,6 +87,40 @@ Bgra blendPixel(const Bgra& src, const Bgra& dst, const BLENDFUNCTION& blend)
     return out;
 }
 
+// The common case of 32-bit bitmaps on both sides, worked on bytes directly.
+void blendRows32(Surface& dst, const Surface& src, int x, int y, int width, int height, int xSrc, int ySrc,
+                 int srcWidth, int srcHeight, const BLENDFUNCTION& blend, int firstRow, int lastRow,
+                 int firstColumn, int lastColumn)
+{
+    std::vector<qint64> sourceOffset(size_t(lastColumn - firstColumn));
+    for (int i = firstColumn; i < lastColumn; ++i)
+        sourceOffset[size_t(i - firstColumn)] = 4 * qint64(xSrc + int(qint64(i) * srcWidth / width));
+    const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
+    const quint32 constant = blend.SourceConstantAlpha;
+    for (int j = firstRow; j < lastRow; ++j) {
+        const uchar* from = src.row(ySrc + int(qint64(j) * srcHeight / height));
+        uchar* d = dst.row(y + j) + 4 * qint64(x + firstColumn);
+        for (const qint64 offset : sourceOffset) {
+            const uchar* s = from + offset;
+            if (perPixel && constant == 255) {
+                const quint32 keep = 255 - s[3];
+                for (int c = 0; c < 4; ++c)
+                    d[c] = uchar(std::min<quint32>(255, s[c] + div255(d[c] * keep)));
+            } else {
+                Bgra sp, dp;
+                for (int c = 0; c < 4; ++c) {
+                    sp.c[c] = s[c];
+                    dp.c[c] = d[c];
+                }
+                const Bgra out = blendPixel(sp, dp, blend);
+                for (int c = 0; c < 4; ++c)
+                    d[c] = uchar(out.c[c]);
+            }
+            d += 4;
+        }
+    }
+}
+
 } // namespace
 
 bool BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, quint32 rop)
@@ -120,26 +157,31 @@ bool AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int xSrc
     const Surface& s = *source.surface;
     if ((blend.AlphaFormat & AC_SRC_ALPHA) && s.bitCount() != 32)
         return false;
-    if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0 || xSrc < 0 || ySrc < 0 ||
+    if (!withinLimits({x, y, width, height}) || width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0 ||
+        xSrc < 0 || ySrc < 0 ||
         qint64(xSrc) + srcWidth > s.width() || qint64(ySrc) + srcHeight > s.height())
         return false;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
         return true;
 
     const std::unique_ptr<Surface> snapshot = &s == dst ? s.clone() : nullptr;
+    if (&s == dst && !snapshot)
+        return false;
     const Surface& from = snapshot ? *snapshot : s;
     const bool smooth = target->stretchMode == HALFTONE && (width != srcWidth || height != srcHeight);
-    for (int j = 0; j < height; ++j) {
+    const int firstRow = std::max(0, -y), lastRow = std::min(height, dst->height() - y);
+    const int firstColumn = std::max(0, -x), lastColumn = std::min(width, dst->width() - x);
+    if (!smooth && isPlain32(from) && isPlain32(*dst)) {
+        blendRows32(*dst, from, x, y, width, height, xSrc, ySrc, srcWidth, srcHeight, blend, firstRow, lastRow,
+                    firstColumn, lastColumn);
+        return true;
+    }
+    for (int j = firstRow; j < lastRow; ++j) {
         const int dy = y + j;
-        if (dy < 0 || dy >= dst->height())
-            continue;
         const int y0 = ySrc + int(qint64(j) * srcHeight / height);
         const int y1 = std::max(y0 + 1, ySrc + int((qint64(j + 1) * srcHeight + height - 1) / height));
-
-        for (int i = 0; i < width; ++i) {
+        for (int i = firstColumn; i < lastColumn; ++i) {
             const int dx = x + i;
-            if (dx < 0 || dx >= dst->width())
-                continue;
             Bgra pixel;
             if (smooth) {
                 const int x0 = xSrc + int(qint64(i) * srcWidth / width);

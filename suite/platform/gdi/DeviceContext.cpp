@@ -1,6 +1,5 @@
 #include "platform/gdi/GdiObjects.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -23,14 +22,11 @@ HGDIOBJ addStockPen(COLORREF color, quint32 style = PS_SOLID)
 
 HGDIOBJ addStockFont(int height, int weight)
 {
+    // no face name: the application's default family
     LOGFONTW log;
     log.lfHeight = height;
     log.lfWeight = weight;
-    const QString family = QGuiApplication::instance() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
-                                                       : QStringLiteral("Sans Serif");
-    const QString face = family.left(31);
-    std::memcpy(log.lfFaceName, face.utf16(), size_t(face.size()) * sizeof(char16_t));
-    return HandleTable::add(fontFromLog(log), true);
+    return HandleTable::add(FontObject{log, std::nullopt}, true);
 }
 
 void changeSelection(HGDIOBJ object, int delta)

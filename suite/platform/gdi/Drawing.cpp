@@ -176,6 +176,8 @@ bool LineTo(HDC dc, int x, int y)
     if (!object)
         return false;
     const POINT from = object->position;
+    if (!withinLimits({from.x, from.y, x, y}))
+        return false;
     object->position = POINT{x, y};
     Surface* surface = dcSurface(*object);
     const PenObject* pen = HandleTable::get<PenObject>(object->pen);

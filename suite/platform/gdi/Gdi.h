@@ -43,12 +43,15 @@ constexpr HGDIOBJ HGDI_ERROR = -1;
 
 struct RECT {
     qint32 left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const RECT&) const = default;
 };
 struct POINT {
     qint32 x = 0, y = 0;
+    bool operator==(const POINT&) const = default;
 };
 struct SIZE {
     qint32 cx = 0, cy = 0;
+    bool operator==(const SIZE&) const = default;
 };
 
 struct RGBQUAD {

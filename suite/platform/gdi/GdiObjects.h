@@ -28,7 +28,7 @@ struct PenObject {
 
 struct FontObject {
     LOGFONTW log;
-    QFont font;
+    mutable std::optional<QFont> font; // built on first use: Qt fonts need a GUI application
 };
 
 struct RegionObject {
@@ -81,7 +81,8 @@ Surface* dcSurface(const DcObject& dc);
 Surface* dcSurface(HDC dc);
 BitmapObject* bitmapObject(HBITMAP bitmap);
 
-FontObject fontFromLog(const LOGFONTW& log);
+// The Qt font a logical font stands for; null without a GUI application.
+const QFont* qtFont(const FontObject& font);
 
 // Stock objects, created on first use and never deleted.
 struct StockObjects {

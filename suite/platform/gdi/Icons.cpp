@@ -13,11 +13,8 @@ HBITMAP duplicateBitmap(HBITMAP bitmap)
     const BitmapObject* object = bitmapObject(bitmap);
     if (!object)
         return 0;
-    try {
-        return HandleTable::add(BitmapObject{object->surface->clone(), false, {}});
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    auto copy = object->surface->clone();
+    return copy ? HandleTable::add(BitmapObject{std::move(copy), false, {}}) : 0;
 }
 
 struct IconParts {
@@ -55,11 +52,9 @@ bool hasAlpha(const Surface& surface)
 // Straight-alpha colour bitmap blended over the destination.
 void blendStraight(Surface& dst, const Surface& src, int x, int y, int width, int height)
 {
-    for (int j = 0; j < height; ++j) {
+    for (int j = std::max(0, -y); j < std::min(height, dst.height() - y); ++j) {
         const int sy = int(qint64(j) * src.height() / height);
-        for (int i = 0; i < width; ++i) {
-            if (!dst.contains(x + i, y + j))
-                continue;
+        for (int i = std::max(0, -x); i < std::min(width, dst.width() - x); ++i) {
             const int sx = int(qint64(i) * src.width() / width);
             const quint32 s = src.pixel(sx, sy);
             const quint32 a = s >> 24;
@@ -127,6 +122,8 @@ bool DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, unsigne
     Surface* dst = target ? dcSurface(*target) : nullptr;
     IconParts parts;
     if (!dst || !partsOf(icon, parts))
+        return false;
+    if (!withinLimits({x, y, width, height}))
         return false;
     if (width <= 0)
         width = parts.width;

@@ -189,6 +189,11 @@ void copyPixels(const Surface& src, int xSrc, int ySrc, Surface& dst, int x, int
     }
 }
 
+bool withinLimits(std::initializer_list<int> values)
+{
+    return std::all_of(values.begin(), values.end(), [](int v) { return v > -coordinateLimit && v < coordinateLimit; });
+}
+
 quint32 solidRaw(const Surface& surface, COLORREF color)
 {
     return surface.rawOf(color & 0xFFFFFF);
@@ -208,6 +213,8 @@ bool rasterOperation(DcObject& dest, const RasterSource& source, int x, int y, i
         srcWidth = width;
         srcHeight = height;
     }
+    if (!withinLimits({x, y, width, height, xSrc, ySrc, srcWidth, srcHeight}))
+        return false;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0)
         return true;
 
@@ -217,9 +224,12 @@ bool rasterOperation(DcObject& dest, const RasterSource& source, int x, int y, i
     const quint32 mask = dst->rawMask();
     const quint32 pattern = usesPattern(code) ? patternRaw(dest, *dst) : 0;
 
+    // only the part of the destination inside the bitmap is visited
+    const int firstRow = std::max(0, -ay.dest), lastRow = std::min(ay.length, dst->height() - ay.dest);
+    const int firstColumn = std::max(0, -ax.dest), lastColumn = std::min(ax.length, dst->width() - ax.dest);
     if (!needSource) {
-        for (int j = std::max(0, -ay.dest); j < ay.length && ay.dest + j < dst->height(); ++j)
-            for (int i = std::max(0, -ax.dest); i < ax.length && ax.dest + i < dst->width(); ++i)
+        for (int j = firstRow; j < lastRow; ++j)
+            for (int i = firstColumn; i < lastColumn; ++i)
                 dst->setPixel(ax.dest + i, ay.dest + j,
                               evaluateRop(code, pattern, 0, dst->pixel(ax.dest + i, ay.dest + j)) & mask);
         return true;
@@ -227,8 +237,8 @@ bool rasterOperation(DcObject& dest, const RasterSource& source, int x, int y, i
 
     // A blit within one bitmap reads from a snapshot, so overlapping areas copy correctly.
     std::unique_ptr<Surface> snapshot;
-    if (source.surface == dst)
-        snapshot = dst->clone();
+    if (source.surface == dst && !(snapshot = dst->clone()))
+        return false;
     const Surface& src = snapshot ? *snapshot : *source.surface;
     PixelTranslator translate(src, source.bkColor, *dst, dest);
     if (!stretched && !ax.mirrored && !ay.mirrored && code == 0xCC && src.sameFormat(*dst)) {
@@ -245,14 +255,10 @@ bool rasterOperation(DcObject& dest, const RasterSource& source, int x, int y, i
 
     const int mode = dest.stretchMode;
     const bool shrinking = ax.srcLength > ax.length || ay.srcLength > ay.length;
-    for (int j = 0; j < ay.length; ++j) {
+    for (int j = firstRow; j < lastRow; ++j) {
         const int dy = ay.dest + j;
-        if (dy < 0 || dy >= dst->height())
-            continue;
-        for (int i = 0; i < ax.length; ++i) {
+        for (int i = firstColumn; i < lastColumn; ++i) {
             const int dx = ax.dest + i;
-            if (dx < 0 || dx >= dst->width())
-                continue;
             quint32 s;
             if (!stretched) {
                 const int sx = ax.src + ax.position(i), sy = ay.src + ay.position(j);

@@ -2,7 +2,14 @@
 
 #include "platform/gdi/GdiObjects.h"
 
+#include <initializer_list>
+
 namespace zw::gdi {
+
+// Coordinates and extents beyond this are refused, as on the system this
+// layer stands in for; it keeps every sum within 32 bits.
+constexpr int coordinateLimit = 1 << 27;
+bool withinLimits(std::initializer_list<int> values);
 
 // A source for a raster operation: a surface and the background colour of
 // the DC it belongs to (used when converting colour into monochrome).

@@ -76,7 +76,7 @@ Surface::Surface(int width, int height, int bitCount, bool topDown, uchar* bits)
 }
 
 std::unique_ptr<Surface> Surface::clone() const
-{
+try {
     auto copy = std::make_unique<Surface>(m_width, m_height, m_bitCount, m_topDown, 1);
     copy->m_stride = m_stride;
     copy->m_storage.assign(m_bits, m_bits + byteSize());
@@ -85,6 +85,8 @@ std::unique_ptr<Surface> Surface::clone() const
     std::copy(std::begin(m_masks), std::end(m_masks), copy->m_masks);
     copy->m_monochromeDevice = m_monochromeDevice;
     return copy;
+} catch (const std::bad_alloc&) {
+    return nullptr;
 }
 
 void Surface::setMasks(quint32 red, quint32 green, quint32 blue)

@@ -21,7 +21,7 @@ public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    // An owning copy with the same format and pixels.
+    // An owning copy with the same format and pixels; null when memory is short.
     std::unique_ptr<Surface> clone() const;
 
     static qint64 strideFor(int width, int bitCount, int alignment = 4);

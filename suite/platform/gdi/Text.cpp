@@ -30,10 +30,13 @@ QString textOf(const char16_t* text, int length)
     return length < 0 ? QString::fromUtf16(text) : QString::fromUtf16(text, length);
 }
 
+bool haveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()); }
+
 QFont fontOf(const DcObject& dc)
 {
     const FontObject* font = HandleTable::get<FontObject>(dc.font);
-    return font ? font->font : QFont();
+    const QFont* qt = font ? qtFont(*font) : nullptr;
+    return qt ? *qt : QFont();
 }
 
 int escapementOf(const DcObject& dc)
@@ -143,8 +146,13 @@ QStringList wrapped(const QString& line, const QFontMetrics& metrics, int width)
 
 } // namespace
 
-FontObject fontFromLog(const LOGFONTW& log)
+const QFont* qtFont(const FontObject& object)
 {
+    if (object.font)
+        return &*object.font;
+    if (!haveGuiApplication())
+        return nullptr;
+    const LOGFONTW& log = object.log;
     QFont font;
     const QString face = faceName(log);
     if (!face.isEmpty())
@@ -164,12 +172,13 @@ FontObject fontFromLog(const LOGFONTW& log)
         if (cell > 0 && cell != height)
             font.setPixelSize(std::max(1, height * height / cell));
     }
-    return FontObject{log, font};
+    object.font = font;
+    return &*object.font;
 }
 
 HFONT CreateFontIndirectW(const LOGFONTW* font)
 {
-    return font ? HandleTable::add(fontFromLog(*font)) : 0;
+    return font ? HandleTable::add(FontObject{*font, std::nullopt}) : 0;
 }
 
 HFONT CreateFontW(int height, int width, int escapement, int orientation, int weight, quint32 italic,
@@ -198,7 +207,7 @@ HFONT CreateFontW(int height, int width, int escapement, int orientation, int we
 bool GetTextExtentPoint32W(HDC dc, const char16_t* text, int length, SIZE* size)
 {
     const DcObject* object = dcObject(dc);
-    if (!object || !size || length < 0 || (length > 0 && !text))
+    if (!object || !size || length < 0 || (length > 0 && !text) || !haveGuiApplication())
         return false;
     const QFontMetrics metrics(fontOf(*object));
     size->cx = metrics.horizontalAdvance(textOf(text, length));
@@ -210,18 +219,19 @@ bool GetTextMetricsW(HDC dc, TEXTMETRICW* tm)
 {
     const DcObject* object = dcObject(dc);
     const FontObject* font = object ? HandleTable::get<FontObject>(object->font) : nullptr;
-    if (!font || !tm)
+    const QFont* qt = font ? qtFont(*font) : nullptr;
+    if (!qt || !tm)
         return false;
-    const QFontMetrics metrics(font->font);
+    const QFontMetrics metrics(*qt);
     *tm = TEXTMETRICW{};
     tm->tmHeight = metrics.height();
     tm->tmAscent = metrics.ascent();
     tm->tmDescent = metrics.descent();
-    tm->tmInternalLeading = std::max(0, metrics.height() - font->font.pixelSize());
+    tm->tmInternalLeading = std::max(0, metrics.height() - qt->pixelSize());
     tm->tmExternalLeading = std::max(0, metrics.leading());
     tm->tmAveCharWidth = metrics.averageCharWidth();
     tm->tmMaxCharWidth = metrics.maxWidth();
-    tm->tmWeight = font->font.weight();
+    tm->tmWeight = qt->weight();
     tm->tmItalic = font->log.lfItalic;
     tm->tmUnderlined = font->log.lfUnderline;
     tm->tmStruckOut = font->log.lfStrikeOut;
@@ -233,7 +243,9 @@ bool TextOutW(HDC dc, int x, int y, const char16_t* text, int length)
 {
     DcObject* object = dcObject(dc);
     Surface* surface = object ? dcSurface(*object) : nullptr;
-    if (!surface || length < 0 || (length > 0 && !text))
+    if (!surface || length < 0 || (length > 0 && !text) || !haveGuiApplication())
+        return false;
+    if (!withinLimits({x, y}))
         return false;
     const QString line = textOf(text, length);
     const QFontMetrics metrics(fontOf(*object));
@@ -262,7 +274,7 @@ bool TextOutW(HDC dc, int x, int y, const char16_t* text, int length)
 int DrawTextW(HDC dc, const char16_t* text, int length, RECT* rect, unsigned format)
 {
     DcObject* object = dcObject(dc);
-    if (!object || !rect || (length != 0 && !text))
+    if (!object || !rect || (length != 0 && !text) || !haveGuiApplication())
         return 0;
     QString all = textOf(text, length);
     if (!(format & DT_NOPREFIX))

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace gditest;
 
 TEST(Blit, DibSectionLayoutAndSrcCopyKeepAllFourBytes)
@@ -152,4 +154,59 @@ TEST(Blit, ConversionBetweenDepths)
     SetPixel(high.dc, 0, 0, RGB(255, 128, 8));
     EXPECT_EQ(high.row(0)[0] | high.row(0)[1] << 8, (31 << 10) | (16 << 5) | 1);
     EXPECT_EQ(GetPixel(high.dc, 0, 0), RGB(255, 132, 8));
+}
+
+TEST(Blit, RectanglesAreClippedAndAbsurdOnesRefused)
+{
+    Canvas source(2, 2, 32);
+    source.setPixel32(0, 0, 0x11111111);
+    source.setPixel32(1, 1, 0x22222222);
+    Canvas target(2, 2, 32);
+    // half outside on both sides: only the overlap is copied
+    ASSERT_TRUE(BitBlt(target.dc, -1, -1, 3, 3, source.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(target.pixel32(0, 0), 0x22222222u);
+    EXPECT_EQ(target.pixel32(1, 1), 0u);
+
+    EXPECT_FALSE(BitBlt(target.dc, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, source.dc, 0, 0, SRCCOPY));
+    EXPECT_FALSE(StretchBlt(target.dc, -0x7FFFFFFF, 0, 0x7FFFFFFF, 1, source.dc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_FALSE(AlphaBlend(target.dc, 0, 0, 0x7FFFFFFF, 1, source.dc, 0, 0, 1, 1, BLENDFUNCTION{}));
+    EXPECT_FALSE(LineTo(target.dc, 0x7FFFFFFF, 0));
+    const RECT huge{-0x7FFFFFFF, -0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+    EXPECT_EQ(FillRect(target.dc, &huge, GetStockObject(BLACK_BRUSH)), 1);
+    EXPECT_EQ(target.pixel32(0, 0), 0u);
+}
+
+TEST(Blit, IndexedImageToA1BitMaskThroughThePalette)
+{
+    // all black except the transparent index, which is white: a transparency mask
+    std::vector<RGBQUAD> palette(256, quad(0, 0, 0));
+    palette[5] = quad(255, 255, 255);
+    Canvas frame(3, 1, 8, true, palette);
+    frame.row(0)[0] = 5, frame.row(0)[1] = 7, frame.row(0)[2] = 5;
+    Canvas mask(3, 1, 1, true, {quad(0, 0, 0), quad(255, 255, 255)});
+    ASSERT_TRUE(BitBlt(mask.dc, 0, 0, 3, 1, frame.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(mask.row(0)[0], 0b1010'0000);
+}
+
+TEST(Blit, SixteenBitSectionsWithBitFields)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = 1;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biBitCount = 16;
+    info.bmiHeader.biCompression = BI_BITFIELDS;
+    const quint32 masks[3] = {0xF800, 0x07E0, 0x001F}; // 5-6-5
+    std::memcpy(info.bmiColors, masks, sizeof masks);
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(0, &info, DIB_RGB_COLORS, &bits, 0, 0);
+    ASSERT_NE(bitmap, 0);
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    SetPixel(dc, 0, 0, RGB(255, 130, 8));
+    const auto* word = static_cast<const quint8*>(bits);
+    EXPECT_EQ(word[0] | word[1] << 8, (31 << 11) | (32 << 5) | 1);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 130, 8));
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
 }
