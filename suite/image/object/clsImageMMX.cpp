@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>

@@ -17,7 +17,6 @@
 #include <QMimeData>
 #include <QtEndian>
 
-#include <cstring>
 
 namespace {
 
