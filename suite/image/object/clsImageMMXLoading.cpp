@@ -24,6 +24,11 @@ namespace {
 constexpr qint64 minimumFileSize = 57;
 constexpr qint64 minimumStreamLength = 20;
 
+// Colour counts that SourceIconSizes reports for the deeper icons.
+constexpr qint32 HIGH_COLOR = 16776960;
+constexpr qint32 TRUE_COLOR = -16777216;
+constexpr qint32 TRUE_COLOR_ALPHA = -1;
+
 constexpr int bmpFileHeaderSize = 14;
 constexpr int bmpInfoHeaderSize = 40;
 
@@ -206,9 +211,27 @@ int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
         sizeArray = {{m_width, m_height, 32, -1}};
         return 1;
     }
-    // The entries of a cached icon file are listed from the icon decoder's
-    // directory, which it does not publish yet.
-    return 0;
+    clsICOparser directory;
+    if (!directory.LoadStream(m_originalFormat, 32, 32, nullptr, 0, 0, 32, m_gdiToken))
+        return 0;
+    sizeArray.clear();
+    for (int entry = 1; entry <= directory.IconCount(); ++entry) {
+        const int depth = directory.bitDepth(entry);
+        qint32 colors = HIGH_COLOR;
+        switch (depth) {
+        case 1: colors = 2; break;
+        case 2: colors = 4; break;
+        case 4: colors = 16; break;
+        case 8: colors = 256; break;
+        case 24: colors = TRUE_COLOR; break;
+        default:
+            if (depth > 24)
+                colors = TRUE_COLOR_ALPHA;
+            break;
+        }
+        sizeArray.append({directory.Width(entry), directory.Height(entry), depth, colors});
+    }
+    return directory.IconCount();
 }
 
 bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& ResSection, QObject* VBglobal,
@@ -253,11 +276,9 @@ bool clsImageMMX::LoadStdPicture(const zw::StdPicture& Picture)
     return m_havePicture;
 }
 
-bool clsImageMMX::convertWithBitmapDecoder(const zw::StdPicture*, qintptr)
+bool clsImageMMX::convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap)
 {
-    // The bitmap decoder converts pictures and bitmap handles; it does not
-    // offer that entry point yet, so such pictures load no pixels.
-    return false;
+    return clsBMPparser().ConvertstdPicTo32bpp(picture, bitmap, *this, 0);
 }
 
 bool clsImageMMX::LoadPicByHandle(qintptr handle)
