@@ -1,5 +1,4 @@
 // Bitmap files and whatever else the picture loader reads.
-#include "QtLeakSuppressions.h"
 #include "codecs/icon/clsBMPparser.h"
 
 #include <zeltwerk2010/clsImageMMX.h>

@@ -1,5 +1,4 @@
 // Icon and cursor files: directory checks, entry choice and entry decoding.
-#include "QtLeakSuppressions.h"
 #include "codecs/icon/clsICOparser.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
