@@ -5,9 +5,14 @@
 #include <map>
 
 namespace {
-std::map<QString, FormFactory>& factories()
+struct Registered {
+    FormFactory factory;
+    FormKind kind;
+};
+
+std::map<QString, Registered>& factories()
 {
-    static std::map<QString, FormFactory> registry;
+    static std::map<QString, Registered> registry;
     return registry;
 }
 
@@ -18,20 +23,22 @@ std::unique_ptr<FormRunner>& currentRunner()
 }
 }  // namespace
 
-void registerForm(const QString& className, FormFactory factory)
+void registerForm(const QString& className, FormFactory factory, FormKind kind)
 {
-    if (!factories().emplace(className, std::move(factory)).second)
+    const auto [entry, added] = factories().try_emplace(className, Registered{factory, kind});
+    if (added || kind == FormKind::StandIn)
+        return;
+    if (entry->second.kind == FormKind::Real)
         qFatal("window class registered twice: %s", qPrintable(className));
+    entry->second = Registered{std::move(factory), kind};
 }
-
-bool isFormRegistered(const QString& className) { return factories().count(className) > 0; }
 
 std::unique_ptr<QDialog> createForm(const QString& className)
 {
     const auto found = factories().find(className);
     if (found == factories().end())
         return nullptr;
-    std::unique_ptr<QDialog> form = found->second();
+    std::unique_ptr<QDialog> form = found->second.factory();
     form->setObjectName(className);
     return form;
 }

@@ -11,14 +11,20 @@
 
 using FormFactory = std::function<std::unique_ptr<QDialog>()>;
 
+// A stand-in opens in place of a window whose class is not there yet; the
+// real class replaces it whatever the order of registration.
+enum class FormKind { Real, StandIn };
+
 // Registers a window class; used through a static FormRegistration in the
-// window's own source file.
-void registerForm(const QString& className, FormFactory factory);
-bool isFormRegistered(const QString& className);
+// window's own source file. Two real classes under one name are a fault.
+void registerForm(const QString& className, FormFactory factory, FormKind kind = FormKind::Real);
 std::unique_ptr<QDialog> createForm(const QString& className);  // null when unknown
 
 struct FormRegistration {
-    FormRegistration(const char* className, FormFactory factory) { registerForm(QString::fromLatin1(className), std::move(factory)); }
+    FormRegistration(const char* className, FormFactory factory, FormKind kind = FormKind::Real)
+    {
+        registerForm(QString::fromLatin1(className), std::move(factory), kind);
+    }
 };
 
 class FormRunner {

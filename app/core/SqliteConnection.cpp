@@ -7,6 +7,8 @@
 #include <memory>
 
 namespace {
+constexpr int LockWaitMilliseconds = 2000;
+
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -15,6 +17,23 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 AppError sqliteError(sqlite3* db)
 {
     return AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+// Outcomes of a statement that SQLite refused on its merits, as opposed to
+// one it could not carry out.
+bool isRejection(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ERROR:
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+    case SQLITE_RANGE:
+    case SQLITE_TOOBIG:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QVariant columnValue(sqlite3_stmt* statement, int column)
@@ -46,6 +65,7 @@ void SqliteConnection::open(const QString& path)
         sqlite3_close_v2(db);
         throw error;
     }
+    sqlite3_busy_timeout(db, LockWaitMilliseconds);
     sqlite3_close_v2(m_db);
     m_db = db;
 }
@@ -59,10 +79,9 @@ void SqliteConnection::requireOpen() const
 void SqliteConnection::execute(const QString& sql)
 {
     requireOpen();
-    char* message = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK)
-        m_lastRejection = QString::fromUtf8(message ? message : "");
-    sqlite3_free(message);
+    const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (!isRejection(rc))
+        throw sqliteError(m_db);
 }
 
 Recordset SqliteConnection::openRecordset(const QString& sql)

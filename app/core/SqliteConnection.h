@@ -15,14 +15,16 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // Raises when the file cannot be opened; SQLite creates a missing file.
+    // A lock held by another program is waited for a moment.
     void open(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
 
-    // Runs one statement. A statement SQLite rejects changes nothing and
-    // raises nothing (the upgrade list relies on that); the rejection is
-    // kept in lastRejection().
+    // Runs one statement. A statement SQLite rejects (bad SQL, an object or
+    // key that already exists) changes nothing and raises nothing: the
+    // upgrade list relies on that. A statement that could not run (database
+    // locked, disk full, read-only, I/O error) raises, so that no lost change
+    // passes for done.
     void execute(const QString& sql);
-    const QString& lastRejection() const { return m_lastRejection; }
 
     // Runs a query and fetches all its rows; raises on a rejected query.
     Recordset openRecordset(const QString& sql);
@@ -32,5 +34,4 @@ public:
 private:
     void requireOpen() const;
     sqlite3* m_db = nullptr;
-    QString m_lastRejection;
 };

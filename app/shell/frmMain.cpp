@@ -41,6 +41,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint), m_
     m_title->setCaption(QStringLiteral("Vantrelo 1.0"));
     m_title->setMinButton(true);
     m_title->setMaxButton(false);
+    m_title->setFadeIn(true);
     m_title->setFadeOut(true);
     m_title->setGeometry(0, 0, width(), m_title->height());
 

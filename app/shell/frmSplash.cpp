@@ -26,7 +26,6 @@ frmSplash::frmSplash(QWidget* parent)
     setWindowTitle(QStringLiteral("Socievo"));
     setWindowIcon(AppPictures::appIcon());
     setFixedSize(twipsSize(5460, 4260));
-    setWindowOpacity(0.0);  // fades in when activated
     m_picture->setObjectName(QStringLiteral("picSplash"));
     m_picture->setGeometry(rect());
     m_picture->setPicture(AppPictures::splash(size()));

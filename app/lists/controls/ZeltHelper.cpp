@@ -57,25 +57,36 @@ QString ZeltHelper::InputText(const QString& prompt, const QString& title, const
 
 void ZeltHelper::FadeWindowIn(QWidget* window, int interval)
 {
-    window->setWindowOpacity(0.0);
+    setOpacity(window, 0.0);
     window->show();
     fade(window, interval, 0.0, 1.0);
 }
 
 void ZeltHelper::FadeWindowOut(QWidget* window, int interval)
 {
+    QPointer<QWidget> guarded(window);
     fade(window, interval, 1.0, 0.0);
-    window->hide();
-    window->setWindowOpacity(1.0);
+    if (guarded) {
+        guarded->hide();
+        setOpacity(guarded, 1.0);  // shown again later at full opacity
+    }
+}
+
+void ZeltHelper::setOpacity(QWidget* window, double opacity)
+{
+    if (!instantEffects)
+        window->setWindowOpacity(opacity);
 }
 
 void ZeltHelper::fade(QWidget* window, int interval, double from, double to)
 {
+    if (instantEffects)
+        return;
     QPointer<QWidget> guarded(window);
     for (int step = 1; step <= FadeSteps && guarded; ++step) {
         WaitMilliseconds(interval);
         if (guarded)
-            guarded->setWindowOpacity(from + (to - from) * step / FadeSteps);
+            setOpacity(guarded, from + (to - from) * step / FadeSteps);
     }
 }
 

@@ -27,4 +27,5 @@ public:
 
 private:
     static void fade(QWidget* window, int interval, double from, double to);
+    static void setOpacity(QWidget* window, double opacity);
 };

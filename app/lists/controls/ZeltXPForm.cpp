@@ -5,9 +5,11 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
+constexpr int FadeInInterval = 10;
 constexpr int FadeOutInterval = 15;
 
 QToolButton* titleButton(QWidget* parent, const QString& text, const QString& tip)
@@ -103,6 +105,14 @@ void ZeltXPForm::mousePressEvent(QMouseEvent* event)
 }
 
 void ZeltXPForm::resizeEvent(QResizeEvent*) { layoutButtons(); }
+
+void ZeltXPForm::showEvent(QShowEvent*)
+{
+    if (m_shown || !m_fadeIn)
+        return;
+    m_shown = true;
+    QTimer::singleShot(0, this, [this] { ZeltHelper::FadeWindowIn(window(), FadeInInterval); });
+}
 
 void ZeltXPForm::layoutButtons()
 {

@@ -7,5 +7,4 @@ class ZeltXPTextBox : public QLineEdit {
 public:
     explicit ZeltXPTextBox(QWidget* parent = nullptr) : QLineEdit(parent) {}
     QString Text() const { return text(); }
-    void setText(const QString& value) { QLineEdit::setText(value); }
 };

@@ -107,3 +107,18 @@ TEST_F(Database, BackupIntoMissingFolderFailsWithoutFiles)
     EXPECT_FALSE(BackupDatabase(path("assente/vantrelo.db3")));
     EXPECT_FALSE(QDir(path("assente")).exists());
 }
+
+TEST_F(Database, StatementThatCannotRunIsReported)
+{
+    sql("create table t (a integer);");
+    OpenDb();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+    gDbExecute("insert into t values (1)");
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(prompts->messages(),
+              QStringList{"Errore n. 5 (database is locked) nalla procedura gDbExecute del Modulo basGeneral"});
+    EXPECT_EQ(scalar("select count(*) from t"), "0");
+}

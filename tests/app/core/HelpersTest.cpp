@@ -125,6 +125,25 @@ TEST_F(Helpers, ShowFormCreatesWindowByNameOrReports)
     EXPECT_TRUE(prompts->messages()[0].endsWith("nalla procedura ShowForm del Modulo basGeneral"));
 }
 
+TEST_F(Helpers, RealWindowReplacesStandInInEitherOrder)
+{
+    const auto titled = [](const char* title) {
+        return [title] {
+            auto form = std::make_unique<QDialog>();
+            form->setWindowTitle(title);
+            return form;
+        };
+    };
+    registerForm("frmPrimaSostituto", titled("sostituto"), FormKind::StandIn);
+    registerForm("frmPrimaSostituto", titled("vera"));
+    registerForm("frmPrimaVera", titled("vera"));
+    registerForm("frmPrimaVera", titled("sostituto"), FormKind::StandIn);
+    EXPECT_EQ(createForm("frmPrimaSostituto")->windowTitle(), "vera");
+    EXPECT_EQ(createForm("frmPrimaVera")->windowTitle(), "vera");
+    EXPECT_EQ(createForm("frmPrimaVera")->objectName(), "frmPrimaVera");
+    EXPECT_EQ(createForm("frmNessuna"), nullptr);
+}
+
 TEST_F(Helpers, CenterFormCentresOnScreen)
 {
     QWidget window;

@@ -1,0 +1,187 @@
+#include "ShellFixture.h"
+
+#include "core/AppGlobals.h"
+#include "lists/controls/ZeltXPButton.h"
+#include "lists/controls/Twips.h"
+#include "shell/frmMain.h"
+
+#include <QDir>
+#include <QDesktopServices>
+#include <QUrl>
+
+class MainWindow : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        AprieAggiornaDb();
+    }
+    QByteArray fileBytes(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    frmMain main;
+};
+
+TEST_F(MainWindow, SevenButtonsWithTheirCaptionsAndPlaces)
+{
+    struct Case { const char* name; const char* caption; QRect geometry; };
+    const Case cases[] = {
+        {"cmdAnagrafica", "Anagrafica conti correnti", twipsRect(240, 1560, 2415, 1095)},
+        {"cmdContiCorrenti", "&Movimenti", twipsRect(2760, 1560, 2415, 1095)},
+        {"cmdReportistica", "Rep&orts", twipsRect(5280, 1560, 2415, 1095)},
+        {"cmdCambiaIntestazione", "&Modifica intestazione", twipsRect(240, 2760, 2415, 1095)},
+        {"cmdBackup", "Database &Backup", twipsRect(2760, 2760, 2415, 1095)},
+        {"cmdInfo", "&Informazioni", twipsRect(5280, 2760, 2415, 1095)},
+        {"cmdEsci", "Es&ci", twipsRect(4080, 3960, 3615, 1095)},
+    };
+    for (const Case& c : cases) {
+        ZeltXPButton* button = main.button(c.name);
+        ASSERT_NE(button, nullptr) << c.name;
+        EXPECT_EQ(button->Caption(), c.caption);
+        EXPECT_EQ(button->geometry(), c.geometry) << c.name;
+        EXPECT_FALSE(button->Picture().isNull()) << c.name;
+    }
+    EXPECT_EQ(main.windowTitle(), "Vantrelo 1.0");
+    EXPECT_EQ(main.size(), twipsSize(7890, 5325));
+}
+
+TEST_F(MainWindow, ListButtonsOpenTheListUnfiltered)
+{
+    QStringList seen;
+    forms->onShow = [&](QDialog& form) {
+        seen << gListMode + "|" + gListTitle + "|" + gWhereAnagrafica + gWherePagamenti + "|" + gSelectedAccountName;
+        form.reject();
+    };
+    gWhereAnagrafica = " a.cognome like 'x%'";
+    gWherePagamenti = " a.anagraficaid=3";
+    gSelectedAccountName = "Rossi";
+    main.button("cmdContiCorrenti")->click();
+    main.button("cmdAnagrafica")->click();
+    EXPECT_EQ(seen, (QStringList{"Pagamenti|Pagamenti||", "Anagrafica|Conti correnti||"}));
+    main.button("cmdReportistica")->click();
+    main.button("cmdInfo")->click();
+    EXPECT_EQ(forms->shown, (QStringList{"frmGeneralGrid", "frmGeneralGrid", "frmSplashReports", "frmAbout"}));
+    EXPECT_TRUE(prompts->prompts().empty());
+}
+
+TEST_F(MainWindow, BackupNeverTouchesAnExistingFile)
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("vantrelo.db3");
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("dati dell'utente");
+    existing.close();
+
+    prompts->answer(folder.path());
+    main.button("cmdBackup")->click();
+    EXPECT_EQ(prompts->messages(), QStringList{"Errore durante la copia del database"});
+    EXPECT_EQ(prompts->prompts().back().style, 48);
+    EXPECT_EQ(fileBytes(target), "dati dell'utente");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"vantrelo.db3"});
+}
+
+TEST_F(MainWindow, BackupIntoEmptyFolderCopiesEveryRow)
+{
+    gDbExecute("insert into Anagrafica (Cognome) values ('Conto di prova')");
+    for (const char* ending : {"", "/"}) {
+        QTemporaryDir folder;
+        prompts->clear();
+        prompts->answer("  " + folder.path() + ending + " ");
+        main.button("cmdBackup")->click();
+        ASSERT_EQ(prompts->prompts().size(), 2u) << ending;
+        EXPECT_EQ(prompts->prompts()[0].text, "Inserire il percorso dove copiare il database");
+        EXPECT_EQ(prompts->prompts()[1].text, "Copia del database avvenuta con successo");
+        EXPECT_EQ(prompts->prompts()[1].style, 64);
+        const QString copy = folder.filePath("vantrelo.db3");
+        EXPECT_EQ(scalar(copy, "select Cognome from Anagrafica"), "Conto di prova");
+        EXPECT_EQ(scalar(copy, "select count(*) from settings"), "7");
+        EXPECT_EQ(scalar(copy, "select count(*) from reportistica"), scalar("select count(*) from reportistica"));
+    }
+}
+
+TEST_F(MainWindow, BackupCancelledOrIntoMissingFolder)
+{
+    main.button("cmdBackup")->click();  // unscripted: cancelled
+    EXPECT_TRUE(prompts->messages().isEmpty());
+    prompts->answer(path("assente"));
+    main.button("cmdBackup")->click();
+    EXPECT_EQ(prompts->messages(), QStringList{"Errore durante la copia del database"});
+}
+
+TEST_F(MainWindow, HeadingIsStoredAsTyped)
+{
+    struct Case { const char* typed; const char* stored; const char* message; };
+    const Case cases[] = {
+        {"Dell'Orto & C.", "Dell'Orto & C.", "Intestazione aggiornata con successo"},
+        {"   ", "Dell'Orto & C.", "Intestazione non modificata"},
+        {"  Ditta ''Bianchi''", "  Ditta ''Bianchi''", "Intestazione aggiornata con successo"},
+        {"", "  Ditta ''Bianchi''", "Intestazione non modificata"},
+    };
+    QString previous = "Vantrelo";
+    for (const Case& c : cases) {
+        prompts->clear();
+        prompts->answer(QString::fromUtf8(c.typed));
+        main.button("cmdCambiaIntestazione")->click();
+        ASSERT_EQ(prompts->prompts().size(), 2u) << c.typed;
+        EXPECT_EQ(prompts->prompts()[0].text, "Inserire l'intestazione");
+        EXPECT_EQ(prompts->prompts()[0].defaultText, previous);
+        EXPECT_EQ(prompts->prompts()[1].text, c.message);
+        EXPECT_EQ(scalar("select value from settings where mnemocode='INTESTAZ'"), c.stored) << c.typed;
+        previous = c.stored;
+    }
+}
+
+TEST_F(MainWindow, FailingCommandUsesTheEnglishWording)
+{
+    ReleaseDbConnection();
+    QDir(m_dir.path()).remove("vantrelo.db3");
+    QDir(m_dir.path()).mkdir("vantrelo.db3");  // the database cannot be opened
+    prompts->answer("intestazione");
+    main.button("cmdCambiaIntestazione")->click();
+    const QStringList messages = prompts->messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages[0], "Impossibile connettersi al database");
+}
+
+TEST_F(MainWindow, EsciClosesTheWindow)
+{
+    bool closed = false;
+    QObject::connect(&main, &frmMain::closed, [&] { closed = true; });
+    main.show();
+    main.button("cmdEsci")->click();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(main.isVisible());
+}
+
+namespace {
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+}  // namespace
+
+TEST_F(MainWindow, AboutBoxOpensTheWebPageAndCloses)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    forms->onShow = [](QDialog& about) {
+        EXPECT_EQ(about.windowTitle(), "Informazioni su Vantrelo");
+        about.findChild<QPushButton*>("cmdGoToWebPage")->click();
+        QPushButton* ok = about.findChild<QPushButton*>("cmdOk");
+        EXPECT_EQ(ok->text(), "&Ok");  // prepared on load
+        ok->click();
+    };
+    main.button("cmdInfo")->click();
+    QDesktopServices::unsetUrlHandler("https");
+    EXPECT_EQ(recorder.opened.size(), 1);
+    EXPECT_EQ(forms->shown, QStringList{"frmAbout"});
+    EXPECT_TRUE(prompts->prompts().empty());
+}
+
+#include "MainWindowTest.moc"
