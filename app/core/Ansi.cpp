@@ -39,12 +39,40 @@ QByteArray convert(const char* to, const char* from, QByteArray input, int input
 
 }  // namespace
 
-QByteArray toAnsi(const QString& text)
+namespace {
+// Characters that are the same byte in Windows-1252 and need no converter.
+bool isDirect(char16_t u) { return u < 0x80 || (u >= 0xA0 && u <= 0xFF); }
+
+QByteArray convertRun(QStringView run)
 {
-    const QList<uint> ucs4 = text.toUcs4();
+    const QList<uint> ucs4 = run.toUcs4();
     const QByteArray utf32(reinterpret_cast<const char*>(ucs4.constData()), ucs4.size() * 4);
     const char* hostUtf32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-32LE" : "UTF-32BE";
     return convert("CP1252", hostUtf32, utf32, 4, "?");
+}
+}  // namespace
+
+QByteArray toAnsi(const QString& text)
+{
+    // Large texts (a CSV export) are mostly direct characters: those are
+    // copied, and only the runs between them go through the converter.
+    QByteArray out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char16_t u = text[i].unicode();
+        if (isDirect(u)) {
+            out.append(char(uchar(u)));
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < text.size() && !isDirect(text[end].unicode()))
+            ++end;
+        out.append(convertRun(QStringView(text).mid(i, end - i)));
+        i = end;
+    }
+    return out;
 }
 
 QString fromAnsi(const QByteArray& bytes)

@@ -65,7 +65,9 @@ QString QtPromptService::inputBox(const QString& prompt, const QString& title, c
 
 QString QtPromptService::saveFileName(const QString& title, const QString& filter, const QString& initialName)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialName, qtFilter(filter));
+    // The caller puts its own overwrite question, after completing the name.
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialName, qtFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QStringList ScriptedPromptService::messages() const

@@ -446,16 +446,16 @@ void frmGeneralGrid::resizeEvent(QResizeEvent* event)
 void frmGeneralGrid::Form_Resize()
 {
     runReported(frmGeneralGridOwner, "Form_Resize", [this] {
-    if (isMinimized())
-        return;
-    // The minimum size keeps the window at 6500 x 4000 twips or more.
-    const int left = m_grid->x();
-    const int top = m_grid->y();
-    m_grid->setGeometry(left, top, width() - 2 * left, height() - 3 * top / 2);
-    m_title->setGeometry(0, 0, width(), m_title->height());
-    m_lblTotaleImporti->move(m_lblTotaleImporti->x(), height() - twips(500));
-    button("cmdClose")->move(width() - twips(1600), button("cmdClose")->y());
-    if (auto* grip = findChild<QSizeGrip*>(QStringLiteral("sizeGrip")))
-        grip->move(width() - grip->width(), height() - grip->height());
+        if (isMinimized())
+            return;
+        // The minimum size keeps the window at 6500 x 4000 twips or more.
+        const int left = m_grid->x();
+        const int top = m_grid->y();
+        m_grid->setGeometry(left, top, width() - 2 * left, height() - 3 * top / 2);
+        m_title->setGeometry(0, 0, width(), m_title->height());
+        m_lblTotaleImporti->move(m_lblTotaleImporti->x(), height() - twips(500));
+        button("cmdClose")->move(width() - twips(1600), button("cmdClose")->y());
+        if (auto* grip = findChild<QSizeGrip*>(QStringLiteral("sizeGrip")))
+            grip->move(width() - grip->width(), height() - grip->height());
     });
 }

@@ -3,21 +3,22 @@
 #include "core/AppError.h"
 #include "core/Ansi.h"
 #include "core/Diagnostics.h"
+#include "lists/controls/CellText.h"
 #include "lists/controls/ZeltXPListBox.h"
 
 #include <QSaveFile>
 
 namespace {
-void appendLine(QString& csv, const QStringList& values)
+void appendValue(QString& csv, const QString& value, bool first)
 {
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            csv += QLatin1Char(';');
-        csv += QLatin1Char('"');
-        csv += QString(values[i]).replace(QLatin1Char('"'), QLatin1String("\"\""));
-        csv += QLatin1Char('"');
-    }
-    csv += QLatin1String("\r\n");
+    if (!first)
+        csv += QLatin1Char(';');
+    csv += QLatin1Char('"');
+    if (value.contains(QLatin1Char('"')))
+        csv += QString(value).replace(QLatin1Char('"'), QLatin1String("\"\""));
+    else
+        csv += value;
+    csv += QLatin1Char('"');
 }
 }  // namespace
 
@@ -25,15 +26,17 @@ QByteArray csvBytes(const ZeltXPListBox& grid)
 {
     const Recordset& records = grid.BoundRecordset();
     const QStringList& names = records.columnNames();
-    QString csv;
-    appendLine(csv, names);
+    const int fields = int(names.size());
     const int rows = grid.RowCount();
-    QStringList values;
+    QString csv;
+    csv.reserve(qsizetype(rows + 1) * fields * 16);
+    for (int field = 0; field < fields; ++field)
+        appendValue(csv, names[field], field == 0);
+    csv += QLatin1String("\r\n");
     for (int row = 0; row < rows; ++row) {
-        values.clear();
-        for (int field = 0; field < names.size(); ++field)
-            values << grid.CellText(row, field);
-        appendLine(csv, values);
+        for (int field = 0; field < fields; ++field)  // the grid's cell text, read in place
+            appendValue(csv, cellDisplayText(records.cell(row, field)), field == 0);
+        csv += QLatin1String("\r\n");
     }
     return toAnsi(csv);
 }

@@ -8,6 +8,11 @@
 
 #include <optional>
 
+// Whether a text is a date in the database's storage form; DateTime when
+// its time is not midnight.
+enum class StoredDate { None, Date, DateTime };
+StoredDate storedDateKind(const QString& text);
+
 // The date-time of a text in the database's storage form, when it is one.
 std::optional<QDateTime> storedDateTime(const QString& text);
 bool hasTimeOfDay(const QDateTime& moment);

@@ -58,8 +58,6 @@ int ZeltXPListBox::SelectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void ZeltXPListBox::selectRow(int row) { QTableView::selectRow(row); }
-
 QString ZeltXPListBox::SelectedText(int field) const
 {
     const int row = SelectedRow();

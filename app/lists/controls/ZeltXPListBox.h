@@ -23,7 +23,6 @@ public:
     // Text of field i of the selected row; empty without a selection.
     QString SelectedText(int field) const;
     int SelectedRow() const;  // -1 without a selection
-    void selectRow(int row);
 
     QVariant CellValue(int row, int field) const;
     QString CellText(int row, int field) const;

@@ -51,7 +51,8 @@ TEST_F(MainWindow, ListButtonsOpenTheListUnfiltered)
 {
     QStringList seen;
     forms->onShow = [&](QDialog& form) {
-        seen << gListMode + "|" + gListTitle + "|" + gWhereAnagrafica + gWherePagamenti + "|" + gSelectedAccountName;
+        if (form.objectName() == "frmGeneralGrid")
+            seen << gListMode + "|" + gListTitle + "|" + gWhereAnagrafica + gWherePagamenti + "|" + gSelectedAccountName;
         form.reject();
     };
     gWhereAnagrafica = " a.cognome like 'x%'";
@@ -62,7 +63,9 @@ TEST_F(MainWindow, ListButtonsOpenTheListUnfiltered)
     EXPECT_EQ(seen, (QStringList{"Pagamenti|Pagamenti||", "Anagrafica|Conti correnti||"}));
     main.button("cmdReportistica")->click();
     main.button("cmdInfo")->click();
-    EXPECT_EQ(forms->shown, (QStringList{"frmGeneralGrid", "frmGeneralGrid", "frmSplashReports", "frmAbout"}));
+    // The lists are empty here, so each opens its editor for a new record while it loads.
+    EXPECT_EQ(forms->shown, (QStringList{"frmEditPagamenti", "frmGeneralGrid", "frmEditAnagrafica", "frmGeneralGrid",
+                                         "frmSplashReports", "frmAbout"}));
     EXPECT_TRUE(prompts->prompts().empty());
 }
 
