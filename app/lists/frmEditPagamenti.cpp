@@ -79,6 +79,7 @@ frmEditPagamenti::frmEditPagamenti(QWidget* parent)
     ZeltXPButton* print = makeButton(*this, "cmdPrint", QStringLiteral("S&tampa riepilogo"));
     ZeltXPButton* ok = makeButton(*this, "cmdOK", QStringLiteral("Ok"));
     ZeltXPButton* cancel = makeButton(*this, "cmdCancel", QStringLiteral("Annulla"));
+    cancel->setProperty("CausesValidation", false);
     buttons->addWidget(print);
     buttons->addStretch();
     buttons->addWidget(ok);

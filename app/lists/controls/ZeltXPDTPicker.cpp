@@ -2,6 +2,7 @@
 
 #include "core/LocaleConversions.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@ ZeltXPDTPicker::ZeltXPDTPicker(QWidget* parent)
     m_today->setFocusPolicy(Qt::NoFocus);
     m_today->setVisible(false);
     connect(m_today, &QPushButton::clicked, this, [this] { setValue(QDate::currentDate()); });
+    setMinimumHeight(m_edit->sizeHint().height());
     resize(120, m_edit->sizeHint().height());
 }
 
@@ -64,10 +66,21 @@ bool ZeltXPDTPicker::leave()
     return !cancel;
 }
 
+namespace {
+// A control that takes the focus without validating the one left, such as a
+// Cancel button, carries the property CausesValidation = false.
+bool causesValidation(const QWidget* next)
+{
+    const QVariant causes = next ? next->property("CausesValidation") : QVariant();
+    return !causes.isValid() || causes.toBool();
+}
+}  // namespace
+
 bool ZeltXPDTPicker::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason && !leave())
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+        && causesValidation(QApplication::focusWidget()) && !leave())
         QTimer::singleShot(0, m_edit, [edit = m_edit] { edit->setFocus(Qt::OtherFocusReason); });
     return QWidget::eventFilter(watched, event);
 }

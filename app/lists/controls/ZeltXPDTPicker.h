@@ -1,7 +1,8 @@
 #pragma once
 // Date field: a date typed as "dd/mm/yyyy", with an optional "Oggi" button
 // that puts today in it. Leaving the field runs its Validate handler, which
-// may cancel the leave and keep the focus in the field.
+// may cancel the leave and keep the focus in the field; moving to a control
+// whose property CausesValidation is false does not validate.
 #include <QDate>
 #include <QVariant>
 #include <QWidget>

@@ -8,6 +8,7 @@
 #include "lists/frmEditAnagrafica.h"
 #include "lists/frmEditPagamenti.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -324,4 +325,40 @@ TEST_F(Editors, HostileTextIsStoredLiterally)
     sqlite3_finalize(rows);
     sqlite3_close(db);
     EXPECT_EQ(i, hostile.size());
+}
+
+TEST_F(Editors, FocusLeavingAWrongDateComesBackUnlessCancelIsPressed)
+{
+    addAccount(2, "Banca Due", "Anna Bianchi");
+    auto editor = openEditor<frmEditPagamenti>(true);
+    editor->show();
+    editor->activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->isActiveWindow());
+    ZeltXPDTPicker* field = date(*editor, "txtDataPagamento");
+    field->editor()->setFocus();
+    field->setDateText(QStringLiteral("31/02/2024"));
+    box(*editor, "txtImporto")->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts->messages(), QStringList{"Formato della data del movimento non valido"});
+    EXPECT_EQ(QApplication::focusWidget(), field->editor());
+
+    prompts->clear();
+    editor->findChild<QWidget*>(QStringLiteral("cmdCancel"))->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(prompts->messages().isEmpty());
+}
+
+TEST_F(Editors, MissingRowIsReportedAndNothingIsSaved)
+{
+    auto editor = openEditor<frmEditAnagrafica>(false, 42);
+    EXPECT_EQ(prompts->messages(),
+              QStringList{"Errore n. 3021 (Nessun record corrente.) nalla procedura Form_Load del Form frmEditAnagrafica"});
+    prompts->clear();
+    box(*editor, "txtCognome")->setText(QStringLiteral("Banca"));
+    editor->cmdOk_Click();
+    ASSERT_EQ(prompts->messages().size(), 1);
+    EXPECT_TRUE(prompts->messages()[0].endsWith(") nalla procedura cmdOk_Click del Form frmEditAnagrafica"));
+    EXPECT_EQ(scalar("select count(*) from Anagrafica"), "0");
+    EXPECT_TRUE(gEditorOpen);
 }
