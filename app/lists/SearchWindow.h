@@ -53,7 +53,6 @@ protected:
 
     ZeltXPTextBox* text(const char* name) const;
     ZeltXPComboBox* combo(const char* name) const;
-    const ProcedureOwner& owner() const { return m_owner; }
 
 private:
     void Form_Load();

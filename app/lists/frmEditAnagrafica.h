@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-class ZeltXPButton;
+class QGridLayout;
 class ZeltXPTextBox;
 
 class frmEditAnagrafica : public QDialog {
@@ -21,7 +21,7 @@ public:
 private:
     void Form_Load();
     void Form_Unload();
-    ZeltXPTextBox* addField(class QGridLayout& grid, const char* name, const QString& caption);
+    ZeltXPTextBox* addField(QGridLayout& grid, const char* name, const QString& caption);
 
     MyADODC m_data;
     ZeltXPTextBox* m_txtCognome = nullptr;

@@ -211,11 +211,16 @@ void frmEditPagamenti::cmdOk_Click()
             return;
         }
         // Written with a decimal point whatever the locale the user typed it in.
-        const double amount = *parseTypedAmount(m_txtImporto->text());
-        m_txtImporto->setText((m_optUscita->Value() ? QStringLiteral("-") : QString()) + sqlNumberText(amount));
+        const QString typed = m_txtImporto->text();
+        m_txtImporto->setText((m_optUscita->Value() ? QStringLiteral("-") : QString()) + sqlNumberText(*parseTypedAmount(typed)));
         const QString now = FormattaData(QDateTime::currentDateTime());
         m_data.CurrentRow().setValue(gNewRecord ? QStringLiteral("DateTimeCreated") : QStringLiteral("DateTimeLastUpdated"), now);
-        m_data.DoAction(MyADODC::Update);
+        try {
+            m_data.DoAction(MyADODC::Update);
+        } catch (...) {
+            m_txtImporto->setText(typed);  // the window stays open showing what the user typed
+            throw;
+        }
         if (frmGeneralGrid* list = frmGeneralGrid::openList())
             list->ReFillGrid();
         done(QDialog::Accepted);

@@ -46,9 +46,6 @@ public:
     void DoAction(int code);
     EditRow& CurrentRow() { return m_row; }
 
-    bool isEditing() const { return m_mode != Mode::Idle; }
-    QVariant key() const { return m_key; }  // of the row last located or saved
-
 private:
     enum class Mode { Idle, Adding, Editing };
     struct Binding {
@@ -70,6 +67,6 @@ private:
     EditRow m_row;
     EditRow m_located;
     QList<Binding> m_bindings;
-    QVariant m_key;
+    QVariant m_key;  // of the row last located or saved
     Mode m_mode = Mode::Idle;
 };

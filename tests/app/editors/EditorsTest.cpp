@@ -362,3 +362,16 @@ TEST_F(Editors, MissingRowIsReportedAndNothingIsSaved)
     EXPECT_EQ(scalar("select count(*) from Anagrafica"), "0");
     EXPECT_TRUE(gEditorOpen);
 }
+
+TEST_F(Editors, FailedSaveIsReportedAndKeepsWhatWasTyped)
+{
+    addAccount(2, "Banca Due", "Anna Bianchi");
+    sql("create trigger bloccato before insert on Pagamenti begin select raise(abort, 'scrittura bloccata'); end;");
+    auto editor = filledMovement("12,50", true);
+    editor->cmdOk_Click();
+    EXPECT_EQ(prompts->messages(),
+              QStringList{"Errore n. 19 (scrittura bloccata) nalla procedura cmdOk_Click del Form frmEditPagamenti"});
+    EXPECT_EQ(box(*editor, "txtImporto")->text(), "12,50");
+    EXPECT_TRUE(gEditorOpen);
+    EXPECT_EQ(scalar("select count(*) from Pagamenti"), "0");
+}
