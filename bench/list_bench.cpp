@@ -95,6 +95,7 @@ struct Setup {
         OpenDb();
         gListMode = QStringLiteral("Pagamenti");
         gListTitle = QStringLiteral("Movimenti");
+        frmGeneralGrid warmUp;  // fonts and styles load with the first window, not with each list
     }
 };
 
