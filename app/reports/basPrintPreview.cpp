@@ -3,8 +3,16 @@
 #include "core/AppGlobals.h"
 #include "core/Diagnostics.h"
 #include "core/basGeneralCustom.h"
+#include "lists/controls/ZeltXPComboBox.h"
+#include "lists/controls/ZeltXPDTPicker.h"
+#include "lists/controls/ZeltXPLabel.h"
 #include "lists/controls/ZeltXPListBox.h"
+#include "lists/controls/ZeltXPTextBox.h"
 #include "reports/WebBrowser.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 // Most procedures of this module report in the module wording; the first
@@ -13,6 +21,49 @@ constexpr ProcedureOwner basPrintPreview{"basPrintPreview", ReportWording::Modul
 constexpr ProcedureOwner basPrintPreviewEnglish{"basPrintPreview", ReportWording::PrintModule};
 
 const QString HeadingFont = QStringLiteral("<font style=\"font-family: arial ; font-size: 22pt;\">");
+
+struct ReceiptRow {
+    int tabIndex;
+    QString heading;
+    QString value;
+};
+
+// The value a field shows; none for controls that give no receipt row.
+std::optional<QString> shownValue(const QWidget* control)
+{
+    if (const auto* text = qobject_cast<const ZeltXPTextBox*>(control))
+        return text->text();
+    if (const auto* date = qobject_cast<const ZeltXPDTPicker*>(control))
+        return date->DateText();
+    if (const auto* combo = qobject_cast<const ZeltXPComboBox*>(control))
+        return combo->currentText();
+    return std::nullopt;
+}
+
+// Position of a control in the window's tab order.
+int tabIndexOf(const QWidget& form, const QWidget* control)
+{
+    int index = 0;
+    for (const QWidget* next = form.nextInFocusChain(); next != &form; next = next->nextInFocusChain(), ++index)
+        if (next == control || control->isAncestorOf(next))
+            return index;
+    return index;
+}
+
+std::vector<ReceiptRow> receiptRows(const QWidget& form)
+{
+    std::vector<ReceiptRow> rows;
+    for (const QWidget* control : form.findChildren<QWidget*>()) {
+        const std::optional<QString> value = shownValue(control);
+        if (!value || !control->isVisibleTo(&form))
+            continue;
+        const auto* label = form.findChild<ZeltXPLabel*>(QStringLiteral("lbl") + control->objectName().mid(3));
+        const QString heading = label ? QStringLiteral("<th>") + formattaPerStampa(label->Caption()) + QStringLiteral("</th>") : QString();
+        rows.push_back({tabIndexOf(form, control), heading, QStringLiteral("<td>") + formattaPerStampa(*value) + QStringLiteral("</td>")});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ReceiptRow& a, const ReceiptRow& b) { return a.tabIndex < b.tabIndex; });
+    return rows;
+}
 }  // namespace
 
 QString printPreviewHead(int charSize)
@@ -73,6 +124,27 @@ void printZeltGrid(const ZeltXPListBox& grid, WebBrowser& web)
             web.Write(QStringLiteral("</tr>"));
         }
         web.Write(QStringLiteral("</table>"));
+    });
+}
+
+void printThisForm(const QWidget& form, WebBrowser& web)
+{
+    runReported(basPrintPreview, "printThisForm", [&] {
+        initPrintPreview(web);
+        if (form.inherits("frmEditPagamenti")) {
+            printWebTitle(web);
+            printWebSubtitle(web, QStringLiteral("Ricevuta di pagamento"));
+        }
+        web.Write(QStringLiteral("<table>"));
+        for (const ReceiptRow& row : receiptRows(form)) {
+            web.Write(QStringLiteral("<tr>"));
+            web.Write(row.heading);
+            web.Write(row.value);
+            web.Write(QStringLiteral("</tr>"));
+        }
+        web.Write(QStringLiteral("</table>"));
+        endPrintPreview(web);
+        goPrintPreview(web);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 
+class QWidget;
 class WebBrowser;
 class ZeltXPListBox;
 
@@ -15,6 +16,9 @@ void printString(const QString& text, WebBrowser& web);
 // The grid as a table, leaving out gPrintSkipColumns and hidden columns;
 // the heading row carries the raw field names.
 void printZeltGrid(const ZeltXPListBox& grid, WebBrowser& web);
+// A receipt of an editor window: one row per visible field in tab order,
+// headed by the caption of its label; then the preview opens.
+void printThisForm(const QWidget& form, WebBrowser& web);
 QString formattaPerStampa(const QVariant& value);
 void endPrintPreview(WebBrowser& web);
 void goPrintPreview(WebBrowser& web);

@@ -1,0 +1,19 @@
+#pragma once
+// The pieces the editor and search windows share: a frameless window with
+// its title bar, the header panel, labelled fields on a grid and the command
+// buttons.
+#include <QString>
+
+class QDialog;
+class QGridLayout;
+class QVBoxLayout;
+class QWidget;
+class ZeltXPButton;
+class ZeltXPLabel;
+
+// Title bar and header panel; returns the layout the window's fields go in.
+QVBoxLayout* buildWindowFrame(QDialog& window, const QString& caption, const QString& headerTitle,
+                              const QString& headerDescription);
+// A label "lbl" + the control's name less its three-letter kind, then the control.
+ZeltXPLabel* addLabelledRow(QGridLayout& grid, QWidget* control, const QString& caption);
+ZeltXPButton* makeButton(QWidget& window, const char* name, const QString& caption);
