@@ -1,10 +1,14 @@
 #pragma once
 
+#include <zeltwerk2010/StdPicture.h>
+
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <memory>
 
 class QFile;
+class QImage;
 
 // Shared image routines used by the decoders, the encoders and the image object.
 namespace Mod_Y {
@@ -20,6 +24,26 @@ qint32 SwapBytes32(qint32 value);
 // or 7 (premultiplied). With `apply`, opaque data gets alpha 255 everywhere and
 // straight data is premultiplied in place. Returns whether the image has alpha.
 bool ClassifyAlpha(uchar* pixels, qint64 pixelCount, bool apply, int& imageType);
+
+// Weights of grey = wR * R + wG * G + wB * B for an eGrayScaleFormulas value;
+// unknown formulas take the NTSC/PAL weights.
+struct GrayWeights {
+    float wR;
+    float wG;
+    float wB;
+};
+GrayWeights GrayscaleWeights(int formula);
+
+// A bitmap picture decoded from bytes[start, start + length) (length 0: to the
+// end), for the formats the system's picture loader reads: BMP (32-bit data as
+// stored, not premultiplied), JPEG, ICO and CUR. A null picture otherwise.
+zw::StdPicture PictureFromBytes(const QByteArray& bytes, qint64 start, qint64 length);
+
+// A picture of the given type owning the handle.
+zw::StdPicture PictureFromHandle(qintptr handle, int pictureType);
+
+// A bitmap picture owning a new 32-bit copy of the image (straight alpha).
+zw::StdPicture PictureFromImage(const QImage& image);
 
 // Opens an image file: for reading (must exist; whatever its permission bits
 // say about writing), or for writing (created, or truncated keeping the

@@ -8,8 +8,13 @@
 #include "codecs/png/clsPNGparser.h"
 #include "codecs/tga/clsTGAparser.h"
 #include "image/object/Mod_Y.h"
+#include "platform/gdi/Gdi.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QtEndian>
 
 #include <cstring>
@@ -211,11 +216,8 @@ bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& 
                                       int iconCx, int iconCy, qint64 streamStart, qint64 streamLength,
                                       int iconBitDepth)
 {
-    if (ResSection.typeId() != QMetaType::QString) {
-        // Picture resources need the standard picture type of the graphics layer.
-        DestroyDIB();
-        return false;
-    }
+    if (ResSection.typeId() != QMetaType::QString)
+        return loadPictureResource(ResIndex, qint16(ResSection.toInt()), VBglobal);
     QByteArray bytes;
     const bool hostAnswered =
         VBglobal && QMetaObject::invokeMethod(VBglobal, "LoadResData", Q_RETURN_ARG(QByteArray, bytes),
@@ -226,5 +228,81 @@ bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& 
             bytes = resource.readAll();
     }
     LoadPicFromStream(bytes, iconCx, iconCy, streamStart, streamLength, false, iconBitDepth);
+    return m_bits != nullptr;
+}
+
+bool clsImageMMX::LoadStdPicture(const zw::StdPicture& Picture)
+{
+    DestroyDIB();
+    if (Picture.isNull())
+        return false;
+    switch (Picture.Type()) {
+    case zw::StdPicture::PICTYPE_NONE:
+        break;
+    case zw::StdPicture::PICTYPE_ICON:
+        clsICOparser().ConvertstdPicTo32bpp(Picture.Handle(), *this);
+        break;
+    case zw::StdPicture::PICTYPE_BITMAP:
+        convertWithBitmapDecoder(nullptr, Picture.Handle());
+        break;
+    default:
+        convertWithBitmapDecoder(&Picture, 0);
+        break;
+    }
+    m_havePicture = m_bits != nullptr;
+    m_originalFormat = OutputStream();
+    return m_havePicture;
+}
+
+bool clsImageMMX::convertWithBitmapDecoder(const zw::StdPicture*, qintptr)
+{
+    // The bitmap decoder converts pictures and bitmap handles; it does not
+    // offer that entry point yet, so such pictures load no pixels.
+    return false;
+}
+
+bool clsImageMMX::LoadPicByHandle(qintptr handle)
+{
+    DestroyDIB();
+    if (!handle)
+        return false;
+    if (zw::gdi::GetObjectType(handle) == zw::gdi::OBJ_BITMAP)
+        return convertWithBitmapDecoder(nullptr, handle);
+    zw::gdi::ICONINFO info;
+    if (!zw::gdi::GetIconInfo(handle, &info))
+        return false;
+    zw::gdi::DeleteObject(info.hbmMask);
+    zw::gdi::DeleteObject(info.hbmColor);
+    return clsICOparser().ConvertstdPicTo32bpp(handle, *this);
+}
+
+bool clsImageMMX::LoadPicFromClipBoard()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return false;
+    return LoadStdPicture(Mod_Y::PictureFromImage(qvariant_cast<QImage>(data->imageData())));
+}
+
+zw::StdPicture clsImageMMX::Picture()
+{
+    m_originalFormat = OutputStream();
+    return Mod_Y::PictureFromBytes(m_originalFormat, 0, 0);
+}
+
+bool clsImageMMX::loadPictureResource(const QVariant& index, qint16 type, QObject* host)
+{
+    zw::StdPicture picture;
+    const bool hostAnswered =
+        host && QMetaObject::invokeMethod(host, "LoadResPicture", Q_RETURN_ARG(zw::StdPicture, picture),
+                                          Q_ARG(QVariant, index), Q_ARG(int, type));
+    if (!hostAnswered) {
+        QFile resource(QStringLiteral(":/%1/%2").arg(type).arg(index.toString()));
+        if (resource.open(QIODevice::ReadOnly))
+            picture = Mod_Y::PictureFromBytes(resource.readAll(), 0, 0);
+    }
+    LoadStdPicture(picture);
     return m_bits != nullptr;
 }

@@ -3,6 +3,7 @@
 #include <zeltwerk2010/ByteArray2D.h>
 #include <zeltwerk2010/Export.h>
 #include <zeltwerk2010/ImageTypes.h>
+#include <zeltwerk2010/StdPicture.h>
 
 #include <QByteArray>
 #include <QList>
@@ -44,6 +45,7 @@ class ZW_EXPORT clsImageMMX : public QObject {
     Q_PROPERTY(bool HaveCache READ HaveCache)
     Q_PROPERTY(int GifCount READ GifCount)
     Q_PROPERTY(QByteArray DataStream READ DataStream)
+    Q_PROPERTY(zw::StdPicture Picture READ Picture)
 
 public:
     // Capability flags (OsCaps).
@@ -103,13 +105,20 @@ public:
     bool LoadPicFromStream(const zw::ByteArray2D& inStream, int iconCx = 0, int iconCy = 0, qint64 streamStart = 0,
                            qint64 streamLength = 0, bool SaveFormat = false, int iconBitDepth = 32);
     // ResSection a string: the custom resource ResIndex of that type, as bytes;
-    // otherwise the picture resource ResIndex. VBglobal, when given, provides
-    // LoadResData(index, section) and LoadResPicture(index, type); else the
-    // application's Qt resources ":/<section>/<index>" serve.
+    // otherwise the picture resource ResIndex of type ResSection. VBglobal, when
+    // given, provides LoadResData(index, section) and LoadResPicture(index, type);
+    // else the application's Qt resources ":/<section or type>/<index>" serve.
     Q_INVOKABLE bool LoadPicFromResource(const QVariant& ResIndex, const QVariant& ResSection,
                                          QObject* VBglobal = nullptr, int iconCx = 0, int iconCy = 0,
                                          qint64 streamStart = 0, qint64 streamLength = 0, int iconBitDepth = 32);
     Q_INVOKABLE bool LoadPicFromOrignalFormat(int iconCx = 0, int iconCy = 0, int iconBitDepth = 32);
+    Q_INVOKABLE bool LoadStdPicture(const zw::StdPicture& Picture);
+    Q_INVOKABLE void CreateFromPicture(const zw::StdPicture& std) { LoadStdPicture(std); }
+    // A bitmap, icon or cursor handle; the handle stays the caller's.
+    Q_INVOKABLE bool LoadPicByHandle(qintptr handle);
+    Q_INVOKABLE bool LoadPicFromClipBoard();
+    // A picture of the current pixels (a BMP rendition, which also becomes the cache).
+    zw::StdPicture Picture();
 
     // Original-format cache
     Q_INVOKABLE bool GetOrginalFormat(QByteArray& outStream) const;
@@ -181,6 +190,8 @@ private:
                        qint64 streamStart, qint64 streamLength, bool saveFormat, int iconBitDepth);
     bool loadWithBridge(const QString& fileName, QByteArray& stream, bool saveFormat);
     void fillCache(QFile* file, const QByteArray& stream, qint64 streamLength);
+    bool loadPictureResource(const QVariant& index, qint16 type, QObject* host);
+    bool convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap);
     void updateGifState();
 
     bool allocatePixels(int width, int height);

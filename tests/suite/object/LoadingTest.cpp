@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include <zeltwerk2010/clsGIF.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,12 +69,62 @@ TEST(Loading, StreamLoadsAlwaysCacheTheWholeInput)
 TEST(Loading, Bitmap32FileThroughTheCommonLoader)
 {
     clsImageMMX image;
-    if (!image.LoadPicFromFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgba32.bmp"), 0, 0, true))
+    if (!image.LoadPicFromFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgb32.bmp"), 0, 0, true))
         GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
     EXPECT_EQ(image.Width(), 127);
     EXPECT_EQ(image.Height(), 64);
     EXPECT_TRUE(image.HavePicture());
-    QFile file(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgba32.bmp"));
+    EXPECT_FALSE(image.Alpha()) << "alpha bytes all zero";
+    QFile file(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgb32.bmp"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(image.DataStream(), file.readAll());
+}
+
+TEST(Loading, PngFromFileAndStreamAndTheCache)
+{
+    const QString path = QStringLiteral(ZW_CORPUS_DIR "/pngsuite/primary/basn6a08.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    clsImageMMX fromFile;
+    if (!fromFile.LoadPicFromFile(path))
+        GTEST_SKIP() << "the PNG decoder is not part of the library yet";
+    EXPECT_EQ(fromFile.ImageType(), zw::imgPNG);
+    EXPECT_FALSE(fromFile.HaveCache()) << "files are cached only when asked";
+    ASSERT_TRUE(fromFile.LoadPicFromFile(path, 0, 0, true));
+    EXPECT_EQ(fromFile.DataStream(), bytes);
+
+    // A stream is cached whole, whatever SaveFormat says, and decodes alike.
+    const QByteArray padded = QByteArray(7, 'p') + bytes;
+    clsImageMMX fromStream;
+    ASSERT_TRUE(fromStream.LoadPicFromStream(padded, 0, 0, 7));
+    EXPECT_EQ(fromStream.DataStream(), padded);
+    zw::ByteArray2D a, b;
+    fromFile.GetDIBbits(a);
+    fromStream.GetDIBbits(b);
+    EXPECT_EQ(a.bytes, b.bytes);
+
+    // Reloading from the cache gives the image back.
+    ASSERT_TRUE(fromFile.LoadPicFromOrignalFormat());
+    fromFile.GetDIBbits(b);
+    EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_EQ(fromFile.DataStream(), bytes);
+    QList<QList<qint32>> sizes;
+    EXPECT_EQ(fromFile.SourceIconSizes(sizes), 0) << "a PNG lists no icon sizes";
+}
+
+TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
+{
+    QFile file(QStringLiteral(ZW_CORPUS_DIR "/gif/animation-multi-image.gif"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    clsImageMMX image;
+    EXPECT_FALSE(image.LoadPicFromStream(file.readAll()));
+    if (image.GifCount() == 0)
+        GTEST_SKIP() << "the GIF decoder is not part of the library yet";
+    EXPECT_EQ(image.GifCount(), 4);
+    EXPECT_TRUE(image.HaveGif());
+    EXPECT_EQ(image.currentGifFrame(), 1);
+    EXPECT_EQ(image.CurrentGif()->FramesCount(), 4);
+    EXPECT_EQ(image.Width(), 0);
 }

@@ -17,6 +17,19 @@ TEST(ModY, AlignedScanBytesAndSwapBytes32)
     EXPECT_EQ(Mod_Y::SwapBytes32(qint32(0x80000001u)), qint32(0x01000080));
 }
 
+TEST(ModY, GrayscaleWeights)
+{
+    struct Case { int formula; float r, g, b; };
+    for (const Case& c : {Case{0, 0.299f, 0.587f, 0.114f}, {1, 0.213f, 0.715f, 0.072f}, {2, 0.333f, 0.334f, 0.333f},
+                          {5, 0.1f, 0.1f, 0.8f}, {7, 0.1f, 0.45f, 0.45f}, {-1, 1, 1, 1}, {8, 0.299f, 0.587f, 0.114f},
+                          {-2, 0.299f, 0.587f, 0.114f}}) {
+        const Mod_Y::GrayWeights w = Mod_Y::GrayscaleWeights(c.formula);
+        EXPECT_EQ(w.wR, c.r) << c.formula;
+        EXPECT_EQ(w.wG, c.g) << c.formula;
+        EXPECT_EQ(w.wB, c.b) << c.formula;
+    }
+}
+
 TEST(ModY, ClassifyAlpha)
 {
     struct Case {
