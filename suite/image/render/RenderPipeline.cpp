@@ -49,14 +49,16 @@ struct AxisSample {
     double weight1;
 };
 
-std::vector<AxisSample> axisSamples(int first, int count, int destCount, bool bilinear)
+// Positions are first + i * ratio; nearest rows take first + Int(i * ratio).
+std::vector<AxisSample> axisSamples(int first, int count, int destCount, bool bilinear, bool offsetAfterTruncating)
 {
     const double ratio = double(count) / destCount;
     const int last = first + count - 1;
     std::vector<AxisSample> samples(static_cast<size_t>(destCount));
     for (int i = 0; i < destCount; ++i) {
         const double position = first + i * ratio;
-        const int index0 = std::min(int(position), last);
+        const int truncated = offsetAfterTruncating ? first + int(i * ratio) : int(position);
+        const int index0 = std::min(truncated, last);
         const double fraction = position - index0;
         if (!bilinear || index0 >= last || fraction == 0)
             samples[size_t(i)] = {index0, -1, 1.0, 0.0};
@@ -181,8 +183,8 @@ bool mirrorCopy(const PixelView& image, const PixelRect& rect, bool horizontal, 
 void scaleInto(const PixelView& image, const PixelRect& rect, uchar* dest, int destWidth, int destHeight,
                bool bilinear)
 {
-    const auto columns = axisSamples(rect.x, rect.width, destWidth, bilinear);
-    const auto rows = axisSamples(bottomMemoryRow(image, rect), rect.height, destHeight, bilinear);
+    const auto columns = axisSamples(rect.x, rect.width, destWidth, bilinear, false);
+    const auto rows = axisSamples(bottomMemoryRow(image, rect), rect.height, destHeight, bilinear, !bilinear);
     if (bilinear)
         scaleBilinear(image, columns, rows, dest);
     else
