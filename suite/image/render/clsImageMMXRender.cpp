@@ -188,6 +188,7 @@ bool clsImageMMX::renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int des
         PixelBuffer lightened;
         if (!RenderPipeline::lightenCopy(source, rect, light, lightened))
             return false;
+        light = 0;
         takePrepared(std::move(lightened));
     }
     return blendInto(targetDC, host, source, rect, destX, destY, opacityByte, grayScale);
