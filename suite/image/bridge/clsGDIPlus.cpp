@@ -60,6 +60,14 @@ bool formatsPresent()
     return present;
 }
 
+// The formats the platform graphics library reads; others (Targa among them)
+// are left to the decoders that come after the bridge.
+bool readableByBridge(const QByteArray& format)
+{
+    static const QByteArrayList formats = {"bmp", "gif", "jpeg", "jpg", "png", "tif", "tiff", "ico", "cur"};
+    return formats.contains(format.toLower());
+}
+
 int orientationOf(bool horizontal, bool vertical)
 {
     if (horizontal && vertical)
@@ -275,7 +283,9 @@ bool clsGDIPlus::LoadWithGdiPlus(const QString& fileName, const QByteArray& byte
         buffer.open(QIODevice::ReadOnly);
         reader.setDevice(&buffer);
     }
-    const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage decoded = readableByBridge(reader.format())
+                               ? reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                               : QImage();
     if (decoded.isNull() || !target.InitializeDIB(decoded.width(), decoded.height())) {
         target.DestroyDIB();
         return false;
