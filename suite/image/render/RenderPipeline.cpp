@@ -113,30 +113,34 @@ inline void store(uchar& byte, unsigned value)
         byte = uchar(value);
 }
 
+// x / 255 for x up to 66298 (every product of two bytes).
+inline unsigned div255Small(unsigned value)
+{
+    return (value * 0x8081u) >> 23;
+}
+
+// Without grey: written without branches, so mixed alpha costs no mispredictions.
+template <int BytesPerPixel, bool FullOpacity>
+void blendRowColour(const uchar* __restrict s, uchar* __restrict d, int count, unsigned opacity)
+{
+    for (int i = 0; i < count; ++i, s += 4, d += BytesPerPixel) {
+        const unsigned a = s[3];
+        const unsigned k = FullOpacity ? 255 - a : 255 - a * opacity / 255;
+        for (int b = 0; b < BytesPerPixel; ++b) {
+            const unsigned value = FullOpacity ? div255Small(d[b] * k) + s[b] : (d[b] * k + s[b] * opacity) / 255;
+            d[b] = (a == 0 || value > 255) ? d[b] : uchar(value);
+        }
+    }
+}
+
 template <int BytesPerPixel>
-void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int grayScale, const Mod_Y::GrayWeights& w)
+void blendRowGrey(const uchar* s, uchar* d, int count, unsigned opacity, const Mod_Y::GrayWeights& w)
 {
     constexpr int colourBytes = 3;
     for (int i = 0; i < count; ++i, s += 4, d += BytesPerPixel) {
         const unsigned a = s[3];
         if (a == 0)
             continue;
-        if (grayScale == -1) {
-            if (opacity == 255) {
-                if (a == 255) {
-                    std::memcpy(d, s, BytesPerPixel);
-                } else {
-                    const unsigned inverse = 255 - a;
-                    for (int b = 0; b < BytesPerPixel; ++b)
-                        store(d[b], div255(d[b] * inverse) + s[b]);
-                }
-            } else {
-                const unsigned k = 255 - a * opacity / 255;
-                for (int b = 0; b < BytesPerPixel; ++b)
-                    store(d[b], div255(d[b] * k + s[b] * opacity));
-            }
-            continue;
-        }
         const long grey = roundHalfEven(w.wB * s[0] + w.wG * s[1] + w.wR * s[2]);
         if (opacity == 255 && a == 255) {
             if (grey >= 0 && grey <= 255)
@@ -160,6 +164,17 @@ void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int graySca
                 store(d[3], div255(d[3] * k + a * opacity));
         }
     }
+}
+
+template <int BytesPerPixel>
+void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int grayScale, const Mod_Y::GrayWeights& w)
+{
+    if (grayScale != -1)
+        blendRowGrey<BytesPerPixel>(s, d, count, opacity, w);
+    else if (opacity == 255)
+        blendRowColour<BytesPerPixel, true>(s, d, count, 255);
+    else
+        blendRowColour<BytesPerPixel, false>(s, d, count, opacity);
 }
 
 } // namespace
