@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>

@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QtEndian>
 
-#include <cstring>
 
 namespace {
 

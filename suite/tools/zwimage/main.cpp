@@ -8,8 +8,8 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMetaEnum>
 
 #include <cmath>
@@ -52,6 +52,13 @@ public:
         return (style & 7) == zw::PromptYesNo ? zw::PromptResultNo : zw::PromptResultOk;
     }
 };
+
+// Qt's own notices (platform set-up) are not the user's concern; failures still show.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        print(stderr, QStringLiteral("zwimage: ") + message);
+}
 
 // The file format by its signature; Targa has none, so the decoder's word counts.
 QString formatName(const QString& path, const clsImageMMX& image)
@@ -199,7 +206,12 @@ int runConvert(const QString& input, const QString& output, const QStringList& s
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The graphics layer measures fonts through Qt, which needs a GUI application;
+    // the tool shows no windows, so it never needs a display.
+    qInstallMessageHandler(qtMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     zw::installPromptService(std::make_shared<ConsolePrompts>());
 
     QStringList words;

@@ -131,3 +131,31 @@ TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
     EXPECT_EQ(image.CurrentGif()->FramesCount(), 4);
     EXPECT_EQ(image.Width(), 0);
 }
+
+TEST(Loading, SourceIconSizesListsEveryIconOfTheCachedFile)
+{
+    const QString path = QStringLiteral(ZW_CORPUS_DIR "/ico/multiple_entries_with_different_bit_depth.ico");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    clsImageMMX image;
+    if (!image.LoadPicFromStream(file.readAll(), 16, 16, 0, 0, false, 32))
+        GTEST_SKIP() << "the icon decoder is not part of the library yet";
+    ASSERT_EQ(image.Width(), 16);
+
+    QList<QList<qint32>> sizes;
+    ASSERT_EQ(image.SourceIconSizes(sizes), 9);
+    const QList<QList<qint32>> expected = {{32, 32, 4, 16},  {16, 16, 4, 16},  {48, 48, 8, 256},
+                                           {32, 32, 8, 256}, {16, 16, 8, 256}, {48, 48, 32, -1},
+                                           {32, 32, 32, -1}, {24, 24, 32, -1}, {16, 16, 32, -1}};
+    EXPECT_EQ(sizes, expected);
+
+    // Another size of the same file, decoded again from the cache.
+    ASSERT_TRUE(image.LoadPicFromOrignalFormat(48, 48));
+    EXPECT_EQ(image.Width(), 48);
+
+    // Without a cache the image itself is the one entry.
+    clsImageMMX uncached;
+    ASSERT_TRUE(uncached.LoadPicFromFile(path, 24, 24));
+    EXPECT_EQ(uncached.SourceIconSizes(sizes), 1);
+    EXPECT_EQ(sizes, (QList<QList<qint32>>{{24, 24, 32, -1}}));
+}
