@@ -134,6 +134,7 @@ TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
 
 TEST(Loading, SourceIconSizesListsEveryIconOfTheCachedFile)
 {
+    const BridgeOff bridgeOff;
     const QString path = QStringLiteral(ZW_CORPUS_DIR "/ico/multiple_entries_with_different_bit_depth.ico");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
