@@ -133,6 +133,35 @@ void blendRowColour(const uchar* __restrict s, uchar* __restrict d, int count, u
     }
 }
 
+// The full-opacity blend of one 32-bit pixel with two 16-bit lanes per word;
+// x / 255 is exact in a lane for every product of two bytes. Sets `overflow`
+// when a byte would not fit (colour above alpha), for the per-byte path to decide.
+inline quint32 blendWordFull(quint32 s, quint32 d, bool& overflow)
+{
+    const quint32 inverse = 255 - (s >> 24);
+    quint32 rb = (d & 0x00FF00FFu) * inverse;
+    quint32 ag = ((d >> 8) & 0x00FF00FFu) * inverse;
+    rb = (((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) + (s & 0x00FF00FFu);
+    ag = (((ag + 0x00010001u + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) + ((s >> 8) & 0x00FF00FFu);
+    overflow = ((rb | ag) & 0x01000100u) != 0;
+    return rb | ag << 8;
+}
+
+void blendRow32Full(const uchar* s, uchar* d, int count)
+{
+    for (int i = 0; i < count; ++i, s += 4, d += 4) {
+        quint32 source, target;
+        std::memcpy(&source, s, 4);
+        std::memcpy(&target, d, 4);
+        bool overflow = false;
+        const quint32 blended = (source >> 24) ? blendWordFull(source, target, overflow) : target;
+        if (overflow)
+            blendRowColour<4, true>(s, d, 1, 255);
+        else
+            std::memcpy(d, &blended, 4);
+    }
+}
+
 template <int BytesPerPixel>
 void blendRowGrey(const uchar* s, uchar* d, int count, unsigned opacity, const Mod_Y::GrayWeights& w)
 {
@@ -171,6 +200,8 @@ void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int graySca
 {
     if (grayScale != -1)
         blendRowGrey<BytesPerPixel>(s, d, count, opacity, w);
+    else if (opacity == 255 && BytesPerPixel == 4)
+        blendRow32Full(s, d, count);
     else if (opacity == 255)
         blendRowColour<BytesPerPixel, true>(s, d, count, 255);
     else
