@@ -9,6 +9,7 @@
 
 class QFile;
 class QImage;
+class clsImageMMX;
 
 // Shared image routines used by the decoders, the encoders and the image object.
 namespace Mod_Y {
@@ -58,5 +59,11 @@ bool DeleteImageFile(const QString& name);
 
 // Whether the shared library can be loaded and exports the function.
 bool LibraryExports(const QString& library, const char* function);
+
+// A region (the caller deletes it) of the image's visible pixels: style 0 the
+// bounding box, 1 one rectangle per row from the first to the last visible
+// pixel, 2 one rectangle per run. The whole image without alpha; 0 when no
+// pixel is visible, without a buffer or for another style.
+qintptr RegionFromAlpha(const clsImageMMX& image, int style);
 
 } // namespace Mod_Y

@@ -2,6 +2,7 @@
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageScaler.h"
 #include "image/object/Mod_Y.h"
 #include "platform/gdi/Gdi.h"
@@ -22,12 +23,6 @@ namespace {
 // may use AlphaBlend.
 constexpr int platformCapabilities =
     clsImageMMX::CapAlphaBlend | clsImageMMX::CapNt5 | clsImageMMX::CapNtFamily;
-
-// Whether the raster bridge can start. It is not part of the library yet.
-bool rasterBridgeUsable()
-{
-    return false;
-}
 
 QStringList localFiles(const QMimeData* data)
 {
@@ -77,18 +72,61 @@ void clsImageMMX::setIsGDIplusEnabled(bool value)
     if (value == isGDIplusEnabled())
         return;
     m_osCaps &= ~CapGdiPlus;
-    if (value && !(m_osCaps & CapNoAlphaBlendNoGdiPlus) && !zw::bridgeDisabled() && rasterBridgeUsable())
+    if (!value || (m_osCaps & CapNoAlphaBlendNoGdiPlus))
+        return;
+    std::unique_ptr<clsGDIPlus> temporary;
+    qint32 probeToken = 0;
+    if (bridgeForCall(temporary).isGDIplusOk(probeToken, false))
         m_osCaps |= CapGdiPlus;
 }
 
 void clsImageMMX::setGdiToken(qint32 value)
 {
+    if (m_keepGdiPlusActive)
+        releaseKeptBridge();
     m_gdiToken = value;
 }
 
 void clsImageMMX::setKeepGDIplusActive(bool value)
 {
+    if (!value)
+        releaseKeptBridge();
     m_keepGdiPlusActive = value && isGDIplusEnabled();
+}
+
+void clsImageMMX::releaseKeptBridge()
+{
+    m_keptBridge.reset();
+}
+
+clsGDIPlus& clsImageMMX::bridgeForCall(std::unique_ptr<clsGDIPlus>& temporary)
+{
+    if (m_keptBridge)
+        return *m_keptBridge;
+    if (m_keepGdiPlusActive) {
+        m_keptBridge = std::make_unique<clsGDIPlus>();
+        return *m_keptBridge;
+    }
+    temporary = std::make_unique<clsGDIPlus>();
+    return *temporary;
+}
+
+qint32 clsImageMMX::CreateGDIplusToken()
+{
+    std::unique_ptr<clsGDIPlus> temporary;
+    clsGDIPlus& bridge = bridgeForCall(temporary);
+    if (bridge.hasOwnToken())
+        return 0;
+    qint32 token = 0;
+    return bridge.isGDIplusOk(token, true) ? token : 0;
+}
+
+bool clsImageMMX::DestroyGDIplusToken(qint32 Token)
+{
+    if (Token == 0)
+        return false;
+    std::unique_ptr<clsGDIPlus> temporary;
+    return bridgeForCall(temporary).StartupShutdown(Token, true);
 }
 
 bool clsImageMMX::isZlibEnabled() const
@@ -192,6 +230,7 @@ bool clsImageMMX::InitializeDIB(int width, int height)
 
 void clsImageMMX::DestroyDIB()
 {
+    releaseKeptBridge();
     deselectBuffer();
     deleteOwnDC();
     if (m_bits) {
@@ -255,6 +294,8 @@ void clsImageMMX::SwapDIBs(clsImageMMX* other)
 {
     if (!other || other == this)
         return;
+    releaseKeptBridge();
+    other->releaseKeptBridge();
     const bool reselectThis = m_ownDC != 0;
     const bool reselectOther = other->m_ownDC != 0;
     deselectBuffer();

@@ -7,6 +7,7 @@
 #include "codecs/icon/clsICOparser.h"
 #include "codecs/png/clsPNGparser.h"
 #include "codecs/tga/clsTGAparser.h"
+#include "image/bridge/clsGDIPlus.h"
 #include "image/object/Mod_Y.h"
 #include "platform/gdi/Gdi.h"
 
@@ -138,11 +139,16 @@ bool clsImageMMX::LoadImageData(QFile* file, const QString& fileName, QByteArray
     return loaded;
 }
 
-bool clsImageMMX::loadWithBridge(const QString&, QByteArray&, bool)
+bool clsImageMMX::loadWithBridge(const QString& fileName, QByteArray& stream, bool saveFormat)
 {
-    // The raster bridge decodes the formats no own decoder reads; until it is
-    // part of the library, isGDIplusEnabled stays False and this is not reached.
-    return false;
+    std::unique_ptr<clsGDIPlus> temporary;
+    clsGDIPlus& bridge = bridgeForCall(temporary);
+    if (!bridge.LoadWithGdiPlus(fileName, stream, *this, m_gdiToken))
+        return false;
+    // The cache then holds a PNG of the new pixels in place of the source bytes.
+    if (saveFormat && !bridge.SaveToPNG(QString(), stream, *this, m_gdiToken))
+        stream.clear();
+    return true;
 }
 
 void clsImageMMX::fillCache(QFile* file, const QByteArray& stream, qint64 streamLength)

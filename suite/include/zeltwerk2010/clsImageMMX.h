@@ -15,7 +15,11 @@
 
 class QFile;
 class QMimeData;
+class clsGDIPlus;
 class clsGIF;
+namespace zw {
+class StdFont;
+}
 
 class clsPNGwriter;
 
@@ -173,6 +177,78 @@ public:
     Q_INVOKABLE bool GetDroppedFileNames(QMimeData* OLEDragDrop_DataObject) const;
     Q_INVOKABLE int GetPastedFileNames(QStringList& ListOfFiles) const;
 
+    // --- Rendering and effects (suite/image/render) ---
+    // Draws the source rectangle into the destination rectangle of a DC, or into
+    // destHostDIB: scaled, mirrored (negative destination sizes), at Opacity
+    // percent, in grey, lightened and turned by Angle degrees.
+    Q_INVOKABLE bool Render(qintptr destinationDC, int destX = 0, int destY = 0, int destWidth = 0,
+                            int destHeight = 0, int SrcX = 0, int SrcY = 0, int srcWidth = 0, int srcHeight = 0,
+                            int Opacity = 100, bool Blend = true, bool SetHalfTone = true,
+                            clsImageMMX* destHostDIB = nullptr, int grayScale = -1, float LightAdjustment = 0,
+                            float Angle = 0, bool CenterOnDestXY = false);
+    // Render, or for an animation the next GIF frame at each call.
+    Q_INVOKABLE void AlphaPaintPicture(qintptr hDC, int destX = 0, int destY = 0, int destWidth = 0,
+                                       int destHeight = 0, int SrcX = 0, int SrcY = 0, int srcWidth = 0,
+                                       int srcHeight = 0, int Opacity = 100);
+    Q_INVOKABLE void ScaleImage(int destWidth, int destHeight, int& newWidth, int& newHeight,
+                                int ScaleMode = 1) const;
+    Q_INVOKABLE bool Resize(int newWidth, int newHeight);
+    // Finds the rectangle without fully transparent border rows and columns
+    // (X, Y from the top-left) and, with UpdateDIB, crops the image to it.
+    Q_INVOKABLE bool TrimImage(bool UpdateDIB, int Method, int* X = nullptr, int* Y = nullptr, int* Width = nullptr,
+                               int* Height = nullptr);
+    Q_INVOKABLE bool TileImage(qintptr destinationDC, int destX, int destY, int destWidth, int destHeight,
+                               int TileWidth = 0, int TileHeight = 0, int ColumnGap = 0, int RowGap = 0,
+                               bool StaggerRows = false, bool FlipAlternateTilesX = false,
+                               bool FlipAlternateTilesY = false, int Opacity = 100, int grayScale = -1,
+                               float LightAdjustment = 0);
+    Q_INVOKABLE bool CreateCheckerBoard(int CheckerSize = 12, qint32 FirstColor = 16777215,
+                                        qint32 SecondColor = 12632256);
+    Q_INVOKABLE bool MakeGrayScale(int Formula);
+    Q_INVOKABLE bool MakeImageInverse();
+    Q_INVOKABLE bool MakeTransparent(qint32 TransparentColor, bool Revert = false);
+    Q_INVOKABLE void SetColourTransparent(qint32 Color) { MakeTransparent(Color, false); }
+    Q_INVOKABLE bool MirrorImage(bool MirrorAxisX, bool MirrorAxisY);
+    Q_INVOKABLE bool MakeLighterDarker(float Percent);
+    Q_INVOKABLE bool BlendToColor(qint32 BlendColor, int BlendOpacity = 33);
+    // A new image (the caller owns it) holding the blurred alpha shape in Color; null without a buffer.
+    Q_INVOKABLE clsImageMMX* CreateDropShadow(int blurDepth = 4, qint32 Color = 12632256) const;
+    Q_INVOKABLE bool RenderDropShadow_JIT(qintptr hDC, int X, int Y, int blurDepth = 4, qint32 Color = 12632256,
+                                          int Opacity = 50, float LightAdjustment = 0,
+                                          clsImageMMX* destHostDIB = nullptr);
+    // A region handle (the caller deletes it) of the visible pixels; 0 when none.
+    Q_INVOKABLE qintptr CreateRegion(int Style = 0, int xOffset = 0, int yOffset = 0) const;
+    bool DrawText_stdFont(const zw::StdFont& theFont, const QString& theText, int Alignment = 0, int destX = 0,
+                          int destY = 0, int destWidth = 0, int destHeight = 0, qint32 Forecolor = 0,
+                          qint32 BackColor = -1, int Opacity = 100, int grayScale = -1, float Angle = 0,
+                          bool CenterOnDestXY = false);
+    Q_INVOKABLE bool DrawText_hFont(qintptr theFontHandle, const QString& theText, int Alignment = 0, int destX = 0,
+                                    int destY = 0, int destWidth = 0, int destHeight = 0, qint32 Forecolor = 0,
+                                    qint32 BackColor = -1, int Opacity = 100, int grayScale = -1, float Angle = 0,
+                                    bool CenterOnDestXY = false);
+    // Whether the buffer is selected into the object's own DC right now.
+    bool bufferSelected() const { return m_previousBitmap != 0; }
+    // --- end of rendering and effects ---
+
+    // --- BMP saving (suite/image/render/clsImageMMXSave.cpp) ---
+    Q_INVOKABLE bool SaveToFile(const QString& FileName, bool PromptOverwrite = true);
+    // The BMP file bytes; on failure outStream is emptied.
+    Q_INVOKABLE bool SaveToStream(QByteArray& outStream);
+    // --- end of BMP saving ---
+
+    // --- JPEG saving through the raster bridge (clsImageMMXJpeg.cpp) ---
+    // Quality is held to 30..100; without the bridge the answer is False.
+    Q_INVOKABLE bool SaveToFile_JPG(const QString& FileName, int Quality = 60, bool PromptOverwrite = true);
+    Q_INVOKABLE bool SaveToStream_JPG(QByteArray& outStream, int Quality = 60);
+    // --- end of JPEG saving ---
+
+    // --- Raster bridge tokens ---
+    Q_INVOKABLE qint32 CreateGDIplusToken();
+    Q_INVOKABLE bool DestroyGDIplusToken(qint32 Token);
+    // The kept bridge, or a new one held by `temporary` for the call.
+    clsGDIPlus& bridgeForCall(std::unique_ptr<clsGDIPlus>& temporary);
+    // --- end of raster bridge tokens ---
+
     // --- Targa saving (clsImageMMXTga.cpp) ---
     // Writes the image as a version 2 Targa file; asks before replacing an
     // existing file when PromptOverwrite is set.
@@ -211,6 +287,16 @@ private:
     void deleteOwnDC();
     void selectBuffer();
     void deselectBuffer();
+    void releaseKeptBridge();
+    bool renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth,
+                           int destHeight, int srcX, int srcY, int srcWidth, int srcHeight, int opacityByte,
+                           int grayScale, float light);
+    bool renderRotated(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth, int destHeight,
+                       int srcX, int srcY, int srcWidth, int srcHeight, int opacityPercent, int grayScale,
+                       float light, float angle);
+    bool drawText(qintptr font, const QString& text, int alignment, int destX, int destY, int destWidth,
+                  int destHeight, qint32 foreColor, qint32 backColor, int opacity, int grayScale, float angle,
+                  bool centerOnDestXY);
 
     uchar* m_bits = nullptr;
     qintptr m_dibHandle = 0;
@@ -235,5 +321,6 @@ private:
     qint16 m_currentGifFrame = 0;
     quint8 m_globalOpacity = 0;
     std::unique_ptr<clsGIF> m_gif;
+    std::unique_ptr<clsGDIPlus> m_keptBridge;
     QByteArray m_originalFormat;
 };

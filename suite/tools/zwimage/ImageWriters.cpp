@@ -57,10 +57,25 @@ bool writePng(clsImageMMX& image, const QString& path, QString& error)
     return saveBytes(bytes, path, error);
 }
 
+// JPEG through the raster bridge, quality 90 (JPEG keeps no alpha: the
+// premultiplied colours are the picture over black).
+bool writeJpeg(clsImageMMX& image, const QString& path, QString& error)
+{
+    QByteArray bytes;
+    if (!image.SaveToStream_JPG(bytes, 90)) {
+        error = image.isGDIplusEnabled() ? QStringLiteral("the JPEG encoder failed")
+                                         : QStringLiteral("JPEG needs the raster bridge");
+        return false;
+    }
+    return saveBytes(bytes, path, error);
+}
+
 const ImageWriter writers[] = {
     {"bmp", "Windows bitmap (24-bit, or 32-bit premultiplied with alpha)", writeBmp},
     {"png", "PNG, smallest exact colour type", writePng},
     {"rgba", "raw straight R, G, B, A bytes, top row first", writeRgba},
+    {"jpg", "JPEG, quality 90, through the raster bridge", writeJpeg},
+    {"jpeg", "JPEG, quality 90, through the raster bridge", writeJpeg},
     {"tga", "Targa version 2 (24-bit, or 32-bit straight alpha), run-length encoded", writeTga},
 };
 

@@ -1,6 +1,7 @@
 // zwimage: command-line client of the image library.
 //   zwimage [--no-bridge] [--no-zlib] info FILE
 //   zwimage [--no-bridge] [--no-zlib] convert IN OUT
+//   zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...
 //   zwimage frames IN PREFIX
 #include "GifFrames.h"
 #include "ImageWriters.h"
@@ -13,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMetaEnum>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -36,6 +38,9 @@ int usage(const QString& problem)
     fail(problem, ExitUsage);
     print(stderr, QStringLiteral("usage: zwimage [--no-bridge] [--no-zlib] info FILE\n"
                                  "       zwimage [--no-bridge] [--no-zlib] convert IN OUT   (OUT: %1)\n"
+                                 "       zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...\n"
+                                 "         steps, applied in order: smooth | nearest | trim | scale=WxH | fit=WxH\n"
+                                 "         | rotate=DEGREES | grey=FORMULA (0..7) | shadow=BLUR (0..10)\n"
                                  "       zwimage frames IN PREFIX")
                       .arg(supportedExtensions()));
     return ExitUsage;
@@ -123,7 +128,79 @@ int runFrames(const QString& input, const QString& prefix)
     return ExitOk;
 }
 
-int runConvert(const QString& input, const QString& output)
+// Turns the image by `degrees` on a square transparent canvas that holds every turn.
+bool rotateImage(clsImageMMX& image, float degrees)
+{
+    const int side = int(std::lrint(std::sqrt(double(image.Width()) * image.Width() +
+                                              double(image.Height()) * image.Height())));
+    clsImageMMX canvas;
+    if (!canvas.InitializeDIB(side, side))
+        return false;
+    canvas.setAlpha(true);
+    canvas.SetImageType(zw::imgBmpPARGB);
+    if (!image.Render(0, side / 2 - image.Width() / 2, side / 2 - image.Height() / 2, 0, 0, 0, 0, 0, 0, 100, true,
+                      true, &canvas, -1, 0, degrees))
+        return false;
+    image.SwapDIBs(&canvas);
+    return true;
+}
+
+// The image over its own drop shadow, which falls to the right and below.
+bool addShadow(clsImageMMX& image, int blur)
+{
+    const std::unique_ptr<clsImageMMX> shadow(image.CreateDropShadow(blur, 0x404040));
+    if (!shadow || !image.Render(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, true, true, shadow.get()))
+        return false;
+    image.SwapDIBs(shadow.get());
+    return true;
+}
+
+bool parseSize(const QString& text, int& width, int& height)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool okWidth = false, okHeight = false;
+    if (parts.size() == 2) {
+        width = parts[0].toInt(&okWidth);
+        height = parts[1].toInt(&okHeight);
+    }
+    return okWidth && okHeight && width > 0 && height > 0;
+}
+
+// Applies one render step; on failure returns false with a message in error.
+bool applyStep(clsImageMMX& image, const QString& step, QString& error)
+{
+    const QString name = step.section(QLatin1Char('='), 0, 0);
+    const QString value = step.section(QLatin1Char('='), 1);
+    bool ok = true;
+    int width = 0, height = 0;
+    if (step == QLatin1String("smooth") || step == QLatin1String("nearest")) {
+        image.setHighQualityInterpolation(step == QLatin1String("smooth"));
+    } else if (step == QLatin1String("trim")) {
+        ok = image.TrimImage(true, 0);
+    } else if (name == QLatin1String("scale") || name == QLatin1String("fit")) {
+        ok = parseSize(value, width, height);
+        if (ok && name == QLatin1String("fit"))
+            image.ScaleImage(width, height, width, height, 1);
+        ok = ok && width > 0 && height > 0 && image.Resize(width, height);
+    } else if (name == QLatin1String("rotate")) {
+        const float degrees = value.toFloat(&ok);
+        ok = ok && rotateImage(image, degrees);
+    } else if (name == QLatin1String("grey")) {
+        const int formula = value.toInt(&ok);
+        ok = ok && formula >= 0 && formula <= 7 && image.MakeGrayScale(formula);
+    } else if (name == QLatin1String("shadow")) {
+        const int blur = value.toInt(&ok);
+        ok = ok && blur >= 0 && blur <= 10 && addShadow(image, blur);
+    } else {
+        error = QStringLiteral("unknown step %1").arg(step);
+        return false;
+    }
+    if (!ok)
+        error = QStringLiteral("step %1 failed (check its value)").arg(step);
+    return ok;
+}
+
+int runConvert(const QString& input, const QString& output, const QStringList& steps = {})
 {
     const ImageWriter* writer = writerForFile(output);
     if (!writer)
@@ -134,6 +211,9 @@ int runConvert(const QString& input, const QString& output)
     if (!image.LoadPicFromFile(input))
         return fail(QStringLiteral("%1: not an image any decoder reads").arg(input));
     QString error;
+    for (const QString& step : steps)
+        if (!applyStep(image, step, error))
+            return fail(error);
     if (!writer->write(image, output, error))
         return fail(error);
     return ExitOk;
@@ -171,7 +251,10 @@ int main(int argc, char** argv)
         return runConvert(words[0], words[1]);
     if (command == QLatin1String("frames") && words.size() == 2)
         return runFrames(words[0], words[1]);
-    if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames"))
+    if (command == QLatin1String("render") && words.size() >= 3)
+        return runConvert(words[0], words[1], words.mid(2));
+    if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames")
+        || command == QLatin1String("render"))
         return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

@@ -93,6 +93,7 @@ TEST(CopyImageTo, EqualSizeCopiesBytesStateAndOptionallyTheCache)
 
 TEST(CopyImageTo, ScaledAndMirroredCopies)
 {
+    const BridgeOff bridgeOff;
     clsImageMMX source;
     fillGradient(source, 2, 2);
     clsImageMMX target;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <array>
@@ -30,3 +31,10 @@ inline void fillGradient(clsImageMMX& image, int width, int height)
             putPixel(image, x, y, {uchar(x), uchar(y), uchar(10 * x + y), 255});
     image.setAlpha(false);
 }
+
+// Makes the raster bridge count as absent while it lives, so the library's own
+// decoders and scaler are the ones at work.
+struct BridgeOff {
+    BridgeOff() { zw::setBridgeDisabled(true); }
+    ~BridgeOff() { zw::setBridgeDisabled(false); }
+};

@@ -54,8 +54,17 @@ TEST(ImageObjectContract, EraseAndDestroyResetState)
 
 TEST(ImageObjectContract, CapabilitiesOfThisPlatform)
 {
+    {
+        // With Qt's image formats present the raster bridge is enabled and smooths scaling.
+        clsImageMMX withBridge;
+        EXPECT_EQ(withBridge.OsCaps(), 1 + 2 + 8 + 64);
+        EXPECT_TRUE(withBridge.isGDIplusEnabled());
+        EXPECT_TRUE(withBridge.HighQualityInterpolation());
+    }
+    // NT family, version 5 or later, AlphaBlend usable; the bridge switched off.
+    zw::setBridgeDisabled(true);
     clsImageMMX image;
-    // NT family, version 5 or later, AlphaBlend usable; the raster bridge is not part of the library yet.
+    zw::setBridgeDisabled(false);
     EXPECT_EQ(image.OsCaps(), 1 + 8 + 64);
     EXPECT_TRUE(image.isAlphaBlendFriendly());
     EXPECT_FALSE(image.isGDIplusEnabled());

@@ -68,6 +68,7 @@ TEST(Loading, StreamLoadsAlwaysCacheTheWholeInput)
 
 TEST(Loading, Bitmap32FileThroughTheCommonLoader)
 {
+    const BridgeOff bridgeOff;
     clsImageMMX image;
     if (!image.LoadPicFromFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgb32.bmp"), 0, 0, true))
         GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
@@ -82,6 +83,7 @@ TEST(Loading, Bitmap32FileThroughTheCommonLoader)
 
 TEST(Loading, PngFromFileAndStreamAndTheCache)
 {
+    const BridgeOff bridgeOff;
     const QString path = QStringLiteral(ZW_CORPUS_DIR "/pngsuite/primary/basn6a08.png");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -116,6 +118,7 @@ TEST(Loading, PngFromFileAndStreamAndTheCache)
 
 TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
 {
+    const BridgeOff bridgeOff;
     QFile file(QStringLiteral(ZW_CORPUS_DIR "/gif/animation-multi-image.gif"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     clsImageMMX image;
@@ -132,6 +135,7 @@ TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
 
 TEST(Loading, SourceIconSizesListsEveryIconOfTheCachedFile)
 {
+    const BridgeOff bridgeOff;
     const QString path = QStringLiteral(ZW_CORPUS_DIR "/ico/multiple_entries_with_different_bit_depth.ico");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

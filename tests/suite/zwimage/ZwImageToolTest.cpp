@@ -1,3 +1,4 @@
+#include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <QFile>
@@ -28,9 +29,12 @@ QString corpus(const char* name)
     return QStringLiteral(ZW_CORPUS_DIR "/bmp/") + QLatin1String(name);
 }
 
+// Whether the library's own decoders read the file (the raster bridge off).
 bool libraryReads(const QString& path)
 {
+    zw::setBridgeDisabled(true);
     clsImageMMX image;
+    zw::setBridgeDisabled(false);
     return image.LoadPicFromFile(path);
 }
 

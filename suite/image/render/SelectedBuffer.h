@@ -1,0 +1,27 @@
+#pragma once
+
+#include <zeltwerk2010/clsImageMMX.h>
+
+// Selects an image's buffer into its own DC for the length of a call and puts
+// back the selection state it found.
+class SelectedBuffer {
+public:
+    explicit SelectedBuffer(clsImageMMX& image) : m_image(image), m_wasSelected(image.bufferSelected())
+    {
+        m_dc = image.LoadDIBinDC(true);
+    }
+    ~SelectedBuffer()
+    {
+        if (!m_wasSelected)
+            m_image.LoadDIBinDC(false);
+    }
+    SelectedBuffer(const SelectedBuffer&) = delete;
+    SelectedBuffer& operator=(const SelectedBuffer&) = delete;
+
+    qintptr dc() const { return m_dc; }
+
+private:
+    clsImageMMX& m_image;
+    bool m_wasSelected;
+    qintptr m_dc = 0;
+};
