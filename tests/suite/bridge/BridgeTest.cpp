@@ -131,17 +131,18 @@ TEST(Bridge, LoadsWhatOwnDecodersDoNotRead)
     EXPECT_EQ(image.ImageType(), zw::imgPNG);
     EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{3, 2, 1, 255}));
 
-    // A JPEG through the common loader; the cache then holds PNG bytes of it.
-    QByteArray jpeg;
+    // A TIFF reaches the bridge through the common loader: none of the own
+    // decoders nor the picture loader reads it.
+    QByteArray tiff;
     {
-        QBuffer buffer(&jpeg);
+        QBuffer buffer(&tiff);
         buffer.open(QIODevice::WriteOnly);
         QImage picture(8, 4, QImage::Format_RGB32);
         picture.fill(qRgb(200, 10, 10));
-        picture.save(&buffer, "jpeg");
+        ASSERT_TRUE(picture.save(&buffer, "tiff"));
     }
     clsImageMMX loaded;
-    ASSERT_TRUE(loaded.LoadPicFromStream(jpeg));
+    ASSERT_TRUE(loaded.LoadPicFromStream(tiff));
     EXPECT_EQ(loaded.Width(), 8);
     EXPECT_EQ(loaded.ImageType(), zw::imgPNG);
     EXPECT_FALSE(bridge.LoadWithGdiPlus(QString(), QByteArray("not an image at all"), image, 0));
