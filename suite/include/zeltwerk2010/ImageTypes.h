@@ -61,4 +61,44 @@ enum eFilterMethods {
 };
 Q_ENUM_NS(eFilterMethods)
 
+// How ScaleImage fits an image into a box.
+enum eScaleOptions {
+    ScaleToSize = 0,
+    scaleDownAsNeeded = 1,
+    ScaleStretch = 2,
+};
+Q_ENUM_NS(eScaleOptions)
+
+// Sides TrimImage removes transparent margins from (a bit set; 0 means all four).
+enum eTrimOptions {
+    trimAll = 0,
+    trimLeft = 1,
+    trimTop = 2,
+    trimRight = 4,
+    trimBottom = 8,
+};
+Q_ENUM_NS(eTrimOptions)
+
+// Weights of the grey-scale conversion; any other value uses gsclNTSCPAL.
+enum eGrayScaleFormulas {
+    gsclNone = -1,
+    gsclNTSCPAL = 0,
+    gsclCCIR709 = 1,
+    gsclSimpleAvg = 2,
+    gsclRedMask = 3,
+    gsclGreenMask = 4,
+    gsclBlueMask = 5,
+    gsclRedGreenMask = 6,
+    gsclBlueGreenMask = 7,
+};
+Q_ENUM_NS(eGrayScaleFormulas)
+
+// Shapes of the region CreateRegion builds from the alpha channel.
+enum eRegionStyles {
+    regionBounds = 0,
+    regionEnclosed = 1,
+    regionShaped = 2,
+};
+Q_ENUM_NS(eRegionStyles)
+
 } // namespace zw
