@@ -1,52 +1,19 @@
 #include <zeltwerk2010/ImageTypes.h>
-#include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGwriter.h"
+#include "image/object/ImageFileTarget.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QTime>
-
-namespace {
-
-constexpr int kDefaultButton2 = 256;
-
-// Clears the read-only attribute, then deletes.
-bool deleteImageFile(const QString& fileName)
-{
-    QFile file(fileName);
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
-    return file.remove();
-}
-
-// Empty names refuse; an existing file is replaced only after the user's Yes
-// (when asked) and a successful delete.
-bool prepareTarget(const QString& fileName, bool promptOverwrite)
-{
-    if (fileName.isEmpty())
-        return false;
-    if (!QFileInfo::exists(fileName))
-        return true;
-    if (promptOverwrite
-        && zw::prompts().messageBox(QStringLiteral("Overwrite existing file?"),
-                                    zw::PromptYesNo | zw::PromptQuestion | kDefaultButton2,
-                                    QStringLiteral("Overwrite Confirmation"))
-            != zw::PromptResultYes)
-        return false;
-    return deleteImageFile(fileName);
-}
-
-} // namespace
 
 bool clsImageMMX::SaveToFile_PNG(const QString& FileName, bool PromptOverwrite)
 {
-    if (FileName.isEmpty() || !bits() || !prepareTarget(FileName, PromptOverwrite))
+    if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
         return false;
     QByteArray unused;
-    // The raster bridge, which would be tried first without properties, is not available.
+    // Always our own encoder: the raster bridge is not tried first yet.
     if (m_pngProperties)
         return m_pngProperties->Save(*this, FileName, unused);
     return clsPNGwriter().Save(*this, FileName, unused);
