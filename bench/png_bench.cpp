@@ -112,7 +112,7 @@ std::vector<uint8_t> libpngEncode(const Rgba& image, int level)
 }
 
 // What the image object holds of a straight image, as straight pixels again
-// (rounded up, as the encoder writes them): both encoders get the same pixels.
+// (c × 255 \ a, as the encoder writes them): both encoders get the same pixels.
 Rgba asHeldByImageObject(const Rgba& rgba)
 {
     Rgba held = rgba;
@@ -120,7 +120,7 @@ Rgba asHeldByImageObject(const Rgba& rgba)
         const unsigned a = held.pixels[i + 3];
         for (size_t c = 0; c < 3; ++c) {
             const unsigned premultiplied = held.pixels[i + c] * a / 255;
-            held.pixels[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, (premultiplied * 255 + a - 1) / a));
+            held.pixels[i + c] = a == 0 ? 0 : uint8_t(std::min(255u, premultiplied * 255 / a));
         }
     }
     return held;
@@ -193,6 +193,7 @@ void decodeOurs(benchmark::State& state, const Sample* sample)
     for (auto _ : state)
         for (const QByteArray& file : sample->files) {
             clsImageMMX image;
+            image.setIsGDIplusEnabled(false); // the own decoder, not Qt's behind the raster bridge
             clsPNGparser parser;
             parser.LoadStream(file, image, 0, file.size(), 0);
             benchmark::DoNotOptimize(image.bits());

@@ -28,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)directory.IsIconPNG(entry);
         clsICOparser parser;
         clsImageMMX image;
+        image.setIsGDIplusEnabled(false); // PNG entries through the own decoder
         parser.LoadStream(bytes, directory.Width(entry), directory.Height(entry), &image, 0, 0,
                           directory.bitDepth(entry), 0);
     }

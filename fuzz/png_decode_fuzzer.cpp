@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zw::setZlibDisabled(data[0] & 1);
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     clsImageMMX image;
+    image.setIsGDIplusEnabled(false); // the own decoder, not the raster bridge
     clsPNGparser parser;
     parser.LoadStream(bytes, image, 0, bytes.size(), 0);
     // A decoded image is complete; a failed one holds nothing.

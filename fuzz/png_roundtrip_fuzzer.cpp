@@ -4,12 +4,14 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGparser.h"
+#include "image/object/PremultipliedAlpha.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,20 @@ void fillPixels(clsImageMMX& image, const uint8_t* pixels, size_t count, unsigne
     }
 }
 
+// PNG holds straight colour, c × 255 \ a, which the decoder premultiplies
+// again: half-transparent colours may come back a step darker.
+std::vector<uint8_t> afterStraightAlpha(const clsImageMMX& image)
+{
+    std::vector<uint8_t> pixels(image.bits(), image.bits() + size_t(image.Width()) * image.Height() * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a != 0 && a != 255)
+            for (size_t c = 0; c < 3; ++c)
+                pixels[i + c] = zw::premultiplied(zw::unpremultiplied(pixels[i + c], a), a);
+    }
+    return pixels;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -46,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int height = 1 + data[1] % 48;
     const uint8_t flags = data[2];
     clsImageMMX image;
+    image.setIsGDIplusEnabled(false); // the own encoder and decoder, not the raster bridge
     image.InitializeDIB(width, height);
     image.setAlpha(flags & 1);
     fillPixels(image, data + kHeaderBytes, (size - kHeaderBytes) / 4, flags >> 4);
@@ -54,12 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray png;
     if (!image.SaveToStream_PNG(png))
         std::abort();
+    const std::vector<uint8_t> expected = afterStraightAlpha(image);
     for (const bool withZlib : {true, false}) {
         zw::setZlibDisabled(!withZlib);
         clsImageMMX back;
+        back.setIsGDIplusEnabled(false);
         clsPNGparser parser;
         if (!parser.LoadStream(png, back, 0, png.size(), 0) || back.Width() != width || back.Height() != height
-            || std::memcmp(back.bits(), image.bits(), size_t(width) * height * 4) != 0)
+            || std::memcmp(back.bits(), expected.data(), expected.size()) != 0)
             std::abort();
     }
     zw::setZlibDisabled(false);

@@ -3,8 +3,16 @@
 #include "codecs/inflate/Inflater.h"
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngFormat.h"
+#include "codecs/png/PngRowFilter.h"
+#include "image/object/PremultipliedAlpha.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
+
+#include <QtEndian>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -24,8 +32,30 @@ bool isHandledChunk(quint32 type)
     return type == png::kIHDR || type == png::kPLTE || type == png::kTRNS || type == png::kIDAT;
 }
 
+// Orders the streaming stores before whatever follows, on every way out.
+struct StoreFence {
+    StoreFence() = default;
+    StoreFence(const StoreFence&) = delete;
+    StoreFence& operator=(const StoreFence&) = delete;
+    ~StoreFence()
+    {
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+    }
+};
+
+// Rows of consecutive pixels are stored around the cache: the decoded image
+// is not read again soon, and the raw rows still to come stay cached.
+template <bool Streaming>
 inline void storePixel(uchar* dst, quint32 pixel)
 {
+#if defined(__SSE2__)
+    if constexpr (Streaming) {
+        _mm_stream_si32(reinterpret_cast<int*>(dst), int(pixel));
+        return;
+    }
+#endif
     std::memcpy(dst, &pixel, 4);
 }
 
@@ -36,7 +66,8 @@ inline quint32 premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
         return kOpaque | (r << 16) | (g << 8) | b;
     if (a == 0)
         return 0;
-    return (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+    return (a << 24) | (quint32(zw::premultiplied(r, a)) << 16) | (quint32(zw::premultiplied(g, a)) << 8)
+        | zw::premultiplied(b, a);
 }
 
 int bitsPerPixel(int colorType, int bitDepth)
@@ -64,37 +95,6 @@ unsigned filterStep(int colorType, int bitDepth)
     return unsigned(std::max(1, bitsPerPixel(colorType, bitDepth) / 8));
 }
 
-// Undoes the row filter in place; false for an unknown filter type.
-bool unfilterRow(int filter, uchar* row, const uchar* above, size_t length, unsigned step)
-{
-    switch (filter) {
-    case 0:
-        return true;
-    case 1:
-        for (size_t i = step; i < length; ++i)
-            row[i] = uchar(row[i] + row[i - step]);
-        return true;
-    case 2:
-        for (size_t i = 0; i < length; ++i)
-            row[i] = uchar(row[i] + above[i]);
-        return true;
-    case 3:
-        for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
-            row[i] = uchar(row[i] + (above[i] >> 1));
-        for (size_t i = step; i < length; ++i)
-            row[i] = uchar(row[i] + ((unsigned(row[i - step]) + above[i]) >> 1));
-        return true;
-    case 4:
-        for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
-            row[i] = uchar(row[i] + above[i]);
-        for (size_t i = step; i < length; ++i)
-            row[i] = uchar(row[i] + png::paeth(row[i - step], above[i], above[i - step]));
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 PngDecoder::PngDecoder(std::optional<ZlibBinding> zlib) : m_zlib(std::move(zlib)) {}
@@ -114,7 +114,8 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
 
     prepareTransparency();
     buildIndexedLookup();
-    if (!host.InitializeDIB(m_header.width, m_header.height))
+    // Every pixel is written below, so the new image is not cleared first.
+    if (!host.InitializeUnclearedDIB(m_header.width, m_header.height))
         return false;
     if (!decodePasses(raw, host)) {
         host.DestroyDIB();
@@ -315,6 +316,7 @@ void PngDecoder::buildIndexedLookup()
 
 bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
 {
+    const StoreFence fence;
     const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
     const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
     const bool interlaced = m_header.interlace == 1;
@@ -337,11 +339,13 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
             const int filter = cursor[0];
             uchar* row = cursor + 1;
             // An unknown filter leaves a row of a plain image as stored.
-            if (!unfilterRow(filter, row, above, length, step) && interlaced)
+            if (!png::unfilterRow(filter, row, above, length, step) && interlaced)
                 return false;
             const int y = pass.firstRow + r * pass.rowStep;
             uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
-            if (!convertRow(row, columns, dst, qint64(pass.columnStep) * 4))
+            const bool converted = pass.columnStep == 1 ? convertRow<true>(row, columns, dst, 4)
+                                                        : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
+            if (!converted)
                 return false;
             above = row;
             cursor = row + length;
@@ -350,6 +354,7 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
     return true;
 }
 
+template <bool Streaming>
 bool PngDecoder::convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const
 {
     const int depth = m_header.bitDepth;
@@ -360,7 +365,7 @@ bool PngDecoder::convertIndexedRow(const uchar* row, int count, uchar* dst, qint
             const unsigned index = row[i * sampleBytes];
             if (index >= limit)
                 return false;
-            storePixel(dst, m_lookup[index]);
+            storePixel<Streaming>(dst, m_lookup[index]);
         }
         return true;
     }
@@ -370,16 +375,17 @@ bool PngDecoder::convertIndexedRow(const uchar* row, int count, uchar* dst, qint
         const unsigned index = (row[bit >> 3] >> (8 - depth - (bit & 7))) & mask;
         if (index >= limit)
             return false;
-        storePixel(dst, m_lookup[index]);
+        storePixel<Streaming>(dst, m_lookup[index]);
     }
     return true;
 }
 
+template <bool Streaming>
 bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const
 {
     const int type = m_header.colorType;
     if (type == 0 || type == 3)
-        return convertIndexedRow(row, count, dst, dstStep);
+        return convertIndexedRow<Streaming>(row, count, dst, dstStep);
     const int s = m_header.bitDepth / 8; // bytes per sample; the high byte comes first
     switch (type) {
     case 2: {
@@ -389,28 +395,32 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
         const quint32 key = !keyed ? 0xFFFFFFFFu
             : s == 1           ? quint32(m_transparencyKey)
                                : (quint32(t[0]) << 16) | (quint32(t[2]) << 8) | t[4];
-        for (int i = 0; i < count; ++i, dst += dstStep) {
+        // At 8 bits every pixel but the last is read as one word with the
+        // next pixel's first byte.
+        const int wordCount = s == 1 ? count - 1 : 0;
+        int i = 0;
+        // Every pixel is stored, the keyed ones as the 0 they already are.
+        for (; i < wordCount; ++i, dst += dstStep) {
+            const quint32 rgb = qFromBigEndian<quint32>(row + i * 3) >> 8;
+            storePixel<Streaming>(dst, rgb == key ? 0 : kOpaque | rgb);
+        }
+        for (; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 3 * s;
             const quint32 rgb = (quint32(p[0]) << 16) | (quint32(p[s]) << 8) | p[2 * s];
-            if (rgb != key)
-                storePixel(dst, kOpaque | rgb);
+            storePixel<Streaming>(dst, rgb == key ? 0 : kOpaque | rgb);
         }
         return true;
     }
     case 4:
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 2 * s;
-            const unsigned a = p[s];
-            if (a)
-                storePixel(dst, premultiplied(p[0], p[0], p[0], a));
+            storePixel<Streaming>(dst, premultiplied(p[0], p[0], p[0], p[s]));
         }
         return true;
     case 6:
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 4 * s;
-            const unsigned a = p[3 * s];
-            if (a)
-                storePixel(dst, premultiplied(p[0], p[s], p[2 * s], a));
+            storePixel<Streaming>(dst, premultiplied(p[0], p[s], p[2 * s], p[3 * s]));
         }
         return true;
     default:

@@ -49,7 +49,10 @@ private:
     void prepareTransparency();
     void buildIndexedLookup();
     bool decodePasses(RawBuffer& raw, clsImageMMX& host);
+    // Streaming stores suit rows of consecutive pixels (steps of 4 bytes).
+    template <bool Streaming>
     bool convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
+    template <bool Streaming>
     bool convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
 
     std::optional<ZlibBinding> m_zlib;

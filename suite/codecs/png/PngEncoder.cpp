@@ -2,6 +2,7 @@
 
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/PngPropertyStore.h"
+#include "image/object/PremultipliedAlpha.h"
 #include "codecs/png/ZlibBinding.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -24,13 +25,6 @@ inline unsigned alphaOf(quint32 c) { return c >> 24; }
 inline unsigned redOf(quint32 c) { return (c >> 16) & 0xFF; }
 inline unsigned greenOf(quint32 c) { return (c >> 8) & 0xFF; }
 inline unsigned blueOf(quint32 c) { return c & 0xFF; }
-
-// Straight colour of a premultiplied one, rounded up so that premultiplying
-// it again, (c * a) / 255, gives back exactly c.
-inline uchar unpremultiply(unsigned c, unsigned a)
-{
-    return uchar(std::min(255u, (c * 255 + a - 1) / a));
-}
 
 // Output buffer size for compressing n bytes: n + 1 % + 12, rounded half to even.
 size_t compressionBound(size_t n)
@@ -257,9 +251,9 @@ void PngEncoder::planPalette()
             rgb[1] = uchar(greenOf(c));
             rgb[2] = uchar(blueOf(c));
         } else if (a != 0) {
-            rgb[0] = unpremultiply(redOf(c), a);
-            rgb[1] = unpremultiply(greenOf(c), a);
-            rgb[2] = unpremultiply(blueOf(c), a);
+            rgb[0] = zw::unpremultiplied(redOf(c), a);
+            rgb[1] = zw::unpremultiplied(greenOf(c), a);
+            rgb[2] = zw::unpremultiplied(blueOf(c), a);
         }
         m_palette.append(reinterpret_cast<const char*>(rgb), 3);
         if (i < leading)
@@ -355,9 +349,9 @@ void PngEncoder::rawRow(int y, uchar* out) const
             } else if (a == 0) {
                 out[0] = out[1] = out[2] = 0;
             } else {
-                out[0] = unpremultiply(row[2], a);
-                out[1] = unpremultiply(row[1], a);
-                out[2] = unpremultiply(row[0], a);
+                out[0] = zw::unpremultiplied(row[2], a);
+                out[1] = zw::unpremultiplied(row[1], a);
+                out[2] = zw::unpremultiplied(row[0], a);
             }
             out[3] = uchar(a);
         }

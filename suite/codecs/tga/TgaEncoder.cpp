@@ -1,6 +1,7 @@
 #include "codecs/tga/TgaEncoder.h"
 
 #include "codecs/tga/TgaFormat.h"
+#include "image/object/PremultipliedAlpha.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -74,11 +75,6 @@ void appendRunLengthRow(QByteArray& out, const uchar* row, int width, int pixelB
         appendRunLengthRow<4>(out, row, width);
         break;
     }
-}
-
-uchar unpremultiplied(uchar c, uchar a)
-{
-    return uchar(std::min(255, c * 255 / a));
 }
 
 } // namespace
@@ -195,9 +191,9 @@ void TgaEncoder::convertRow(const uchar* pixels, uchar* out) const
             } else if (a == 0) {
                 std::memset(out, 0, 4);
             } else {
-                out[0] = unpremultiplied(pixels[0], a);
-                out[1] = unpremultiplied(pixels[1], a);
-                out[2] = unpremultiplied(pixels[2], a);
+                out[0] = zw::unpremultiplied(pixels[0], a);
+                out[1] = zw::unpremultiplied(pixels[1], a);
+                out[2] = zw::unpremultiplied(pixels[2], a);
                 out[3] = a;
             }
         }

@@ -137,7 +137,7 @@ bool clsImageMMX::isZlibEnabled() const
            Mod_Y::LibraryExports(QStringLiteral("libz.so"), "crc32");
 }
 
-bool clsImageMMX::allocatePixels(int width, int height)
+bool clsImageMMX::allocatePixels(int width, int height, bool cleared)
 {
     const qint64 bytes = qint64(width) * height * 4;
     if (bytes > std::numeric_limits<int>::max())
@@ -150,7 +150,8 @@ bool clsImageMMX::allocatePixels(int width, int height)
     info.bmiHeader.biSizeImage = quint32(bytes);
     const zw::gdi::HDC screen = zw::gdi::GetDC(0);
     void* bits = nullptr;
-    m_dibHandle = zw::gdi::CreateDIBSection(screen, &info, zw::gdi::DIB_RGB_COLORS, &bits);
+    m_dibHandle = cleared ? zw::gdi::CreateDIBSection(screen, &info, zw::gdi::DIB_RGB_COLORS, &bits)
+                          : zw::gdi::CreateUnclearedDIBSection(&info, &bits);
     zw::gdi::ReleaseDC(0, screen);
     if (!m_dibHandle)
         return false;
@@ -216,15 +217,22 @@ qintptr clsImageMMX::LoadDIBinDC(bool bLoad)
 
 bool clsImageMMX::InitializeDIB(int width, int height)
 {
+    return initializePixels(width, height, true);
+}
+
+bool clsImageMMX::initializePixels(int width, int height, bool cleared)
+{
     DestroyDIB();
     if (width <= 0 || height == 0 || height == std::numeric_limits<int>::min())
         return false;
     height = std::abs(height);
-    if (!allocatePixels(width, height))
+    if (!allocatePixels(width, height, cleared))
         return false;
     m_width = width;
     m_height = height;
-    EraseDIB();
+    // New pixels come zero-filled or are about to be written: erasing them
+    // would only cost time.
+    markErased();
     return true;
 }
 
@@ -249,6 +257,11 @@ void clsImageMMX::EraseDIB()
     if (!m_bits)
         return;
     std::memset(m_bits, 0, size_t(m_width) * size_t(m_height) * 4);
+    markErased();
+}
+
+void clsImageMMX::markErased()
+{
     m_imageType = zw::imgNone;
     m_alpha = true;
 }

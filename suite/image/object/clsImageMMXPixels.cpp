@@ -2,6 +2,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/object/Mod_Y.h"
+#include "image/object/PremultipliedAlpha.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,11 +32,6 @@ bool clipBlock(int imageWidth, int imageHeight, Block& block)
     return block.width > 0 && block.height > 0;
 }
 
-uchar unpremultiply(uchar colour, uchar alpha)
-{
-    return uchar(std::min(255, colour * 255 / alpha));
-}
-
 } // namespace
 
 qint32 clsImageMMX::GetPixel(int X, int Y, qint32* AlphaValue, bool asPreMultiplied) const
@@ -50,9 +46,9 @@ qint32 clsImageMMX::GetPixel(int X, int Y, qint32* AlphaValue, bool asPreMultipl
         *AlphaValue = a;
     uchar b = p[0], g = p[1], r = p[2];
     if (!asPreMultiplied && a != 0 && a != 255) {
-        b = unpremultiply(b, a);
-        g = unpremultiply(g, a);
-        r = unpremultiply(r, a);
+        b = zw::unpremultiplied(b, a);
+        g = zw::unpremultiplied(g, a);
+        r = zw::unpremultiplied(r, a);
     }
     return r | (g << 8) | (b << 16);
 }
@@ -113,9 +109,9 @@ bool clsImageMMX::GetDIBbits(zw::ByteArray2D& outStream, bool as2dArray, bool as
                 if (a == 0) {
                     b = g = r = 0;
                 } else {
-                    b = unpremultiply(b, a);
-                    g = unpremultiply(g, a);
-                    r = unpremultiply(r, a);
+                    b = zw::unpremultiplied(b, a);
+                    g = zw::unpremultiplied(g, a);
+                    r = zw::unpremultiplied(r, a);
                 }
             }
             dst[blue] = b;

@@ -2,21 +2,40 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGwriter.h"
+#include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageFileTarget.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
+namespace {
+
+bool saveWithBridge(clsImageMMX& image, const QString& fileName, QByteArray& stream)
+{
+    if (!image.isGDIplusEnabled())
+        return false;
+    std::unique_ptr<clsGDIPlus> temporary;
+    return image.bridgeForCall(temporary).SaveToPNG(fileName, stream, image, image.gdiToken());
+}
+
+// Only the own encoder writes the properties, so with a property store it
+// goes first; otherwise the raster bridge does, and either is the other's fallback.
+bool savePng(clsImageMMX& image, clsPNGwriter* properties, const QString& fileName, QByteArray& stream)
+{
+    if (properties)
+        return properties->Save(image, fileName, stream) || saveWithBridge(image, fileName, stream);
+    return saveWithBridge(image, fileName, stream) || clsPNGwriter().Save(image, fileName, stream);
+}
+
+} // namespace
+
 bool clsImageMMX::SaveToFile_PNG(const QString& FileName, bool PromptOverwrite)
 {
     if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
         return false;
     QByteArray unused;
-    // Always our own encoder: the raster bridge is not tried first yet.
-    if (m_pngProperties)
-        return m_pngProperties->Save(*this, FileName, unused);
-    return clsPNGwriter().Save(*this, FileName, unused);
+    return savePng(*this, m_pngProperties.get(), FileName, unused);
 }
 
 bool clsImageMMX::SaveToStream_PNG(QByteArray& outStream)
@@ -25,9 +44,7 @@ bool clsImageMMX::SaveToStream_PNG(QByteArray& outStream)
         outStream.clear();
         return false;
     }
-    if (m_pngProperties)
-        return m_pngProperties->Save(*this, QString(), outStream);
-    return clsPNGwriter().Save(*this, QString(), outStream);
+    return savePng(*this, m_pngProperties.get(), QString(), outStream);
 }
 
 bool clsImageMMX::PngPropertySet(int PropertyID, const QVariant& PropertyValue, const QString& Caption_Misc)

@@ -261,6 +261,9 @@ public:
 
     // Operations for the decoders and encoders inside the library.
     void SetImageType(int value) { m_imageType = value; }
+    // InitializeDIB for a decoder that writes every pixel: the new pixels are
+    // not cleared first.
+    bool InitializeUnclearedDIB(int width, int height) { return initializePixels(width, height, false); }
     void SetOriginalFormat(const QByteArray& bytes) { m_originalFormat = bytes; }
 
     // ---- PNG saving and PNG properties (clsImageMMXPng.cpp) ----
@@ -281,7 +284,11 @@ private:
     bool convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap);
     void updateGifState();
 
-    bool allocatePixels(int width, int height);
+    bool initializePixels(int width, int height, bool cleared);
+    // Allocates pixels, zero-filled when `cleared`.
+    bool allocatePixels(int width, int height, bool cleared);
+    // What erasing sets besides the pixels.
+    void markErased();
     void releasePixels();
     void createOwnDC();
     void deleteOwnDC();

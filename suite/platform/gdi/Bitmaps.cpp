@@ -125,15 +125,17 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height)
     }
 }
 
-HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bits, Handle section, quint32)
+namespace {
+
+HBITMAP createSection(const BITMAPINFO* info, unsigned usage, void** bits, Surface::Fill fill)
 {
     if (bits)
         *bits = nullptr;
     DibFormat format;
-    if (usage != DIB_RGB_COLORS || section != 0 || !DibFormat::read(info, format))
+    if (usage != DIB_RGB_COLORS || !DibFormat::read(info, format))
         return 0;
     try {
-        auto surface = std::make_unique<Surface>(format.width, format.height, format.bitCount, format.topDown);
+        auto surface = std::make_unique<Surface>(format.width, format.height, format.bitCount, format.topDown, 4, fill);
         format.applyTo(*surface);
         BITMAPINFOHEADER header = info->bmiHeader;
         header.biSize = 40;
@@ -144,6 +146,23 @@ HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bit
     } catch (const std::bad_alloc&) {
         return 0;
     }
+}
+
+} // namespace
+
+HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, unsigned usage, void** bits, Handle section, quint32)
+{
+    if (section != 0) {
+        if (bits)
+            *bits = nullptr;
+        return 0;
+    }
+    return createSection(info, usage, bits, Surface::Fill::Zeroed);
+}
+
+HBITMAP CreateUnclearedDIBSection(const BITMAPINFO* info, void** bits)
+{
+    return createSection(info, DIB_RGB_COLORS, bits, Surface::Fill::Uncleared);
 }
 
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, quint32 init, const void* bits,

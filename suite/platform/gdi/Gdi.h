@@ -336,6 +336,9 @@ HBITMAP CreateBitmap(int width, int height, unsigned planes, unsigned bitCount, 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, unsigned usage, void** bits, Handle section = 0,
                          quint32 offset = 0);
+// Beyond the platform's set: a DIB section whose pixels are left uncleared,
+// for a caller that writes every one of them before anything reads them.
+HBITMAP CreateUnclearedDIBSection(const BITMAPINFO* info, void** bits);
 HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, quint32 init, const void* bits,
                        const BITMAPINFO* info, unsigned usage);
 int GetDIBits(HDC dc, HBITMAP bitmap, unsigned startScan, unsigned scanLines, void* bits, BITMAPINFO* info,

@@ -52,15 +52,15 @@ bool Surface::validBitCount(int bitCount)
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
-Surface::Surface(int width, int height, int bitCount, bool topDown, int rowAlignment)
+Surface::Surface(int width, int height, int bitCount, bool topDown, int rowAlignment, Fill fill)
     : m_width(width), m_height(height), m_bitCount(bitCount), m_topDown(topDown), m_bits(nullptr)
 {
     const qint64 stride = strideFor(width, bitCount, rowAlignment);
     if (width <= 0 || height <= 0 || !validBitCount(bitCount) || stride * height > maxSurfaceBytes)
         throw std::bad_alloc();
     m_stride = int(stride);
-    m_storage.assign(size_t(stride * height), 0);
-    m_bits = m_storage.data();
+    m_storage = newStorage(stride * height, fill);
+    m_bits = m_storage.get();
     if (bitCount <= 8)
         m_colors.assign(size_t(1) << bitCount, RGBQUAD{});
     setMasks(0, 0, 0);
@@ -75,12 +75,22 @@ Surface::Surface(int width, int height, int bitCount, bool topDown, uchar* bits)
     setMasks(0, 0, 0);
 }
 
+Surface::Storage Surface::newStorage(qint64 bytes, Fill fill)
+{
+    void* memory = fill == Fill::Zeroed ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes));
+    Storage storage(static_cast<uchar*>(memory));
+    if (!storage)
+        throw std::bad_alloc();
+    return storage;
+}
+
 std::unique_ptr<Surface> Surface::clone() const
 try {
     auto copy = std::make_unique<Surface>(m_width, m_height, m_bitCount, m_topDown, 1);
     copy->m_stride = m_stride;
-    copy->m_storage.assign(m_bits, m_bits + byteSize());
-    copy->m_bits = copy->m_storage.data();
+    copy->m_storage = newStorage(byteSize(), Fill::Uncleared);
+    copy->m_bits = copy->m_storage.get();
+    std::copy(m_bits, m_bits + byteSize(), copy->m_bits);
     copy->m_colors = m_colors;
     std::copy(std::begin(m_masks), std::end(m_masks), copy->m_masks);
     copy->m_monochromeDevice = m_monochromeDevice;

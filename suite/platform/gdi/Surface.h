@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -12,9 +13,12 @@ namespace zw::gdi {
 // 24 bits and 0xAARRGGBB for 32 bits (memory order B, G, R, A).
 class Surface {
 public:
-    // Owns zeroed storage; `topDown` picks the row order. Throws
-    // std::bad_alloc when the memory cannot be had.
-    Surface(int width, int height, int bitCount, bool topDown, int rowAlignment = 4);
+    // Whether new storage is cleared to zero or left for the caller to fill.
+    enum class Fill { Zeroed, Uncleared };
+
+    // Owns storage, zeroed unless asked otherwise; `topDown` picks the row
+    // order. Throws std::bad_alloc when the memory cannot be had.
+    Surface(int width, int height, int bitCount, bool topDown, int rowAlignment = 4, Fill fill = Fill::Zeroed);
     // A view over memory owned by someone else (DIB bits passed to a call).
     Surface(int width, int height, int bitCount, bool topDown, uchar* bits);
 
@@ -57,6 +61,14 @@ public:
     quint32 rawMask() const;
 
 private:
+    // Memory from calloc or malloc: calloc's large blocks come from the
+    // system already zeroed, so a big bitmap is not cleared twice.
+    struct FreeDeleter {
+        void operator()(uchar* p) const { std::free(p); }
+    };
+    using Storage = std::unique_ptr<uchar[], FreeDeleter>;
+    static Storage newStorage(qint64 bytes, Fill fill);
+
     quint32 nearestIndex(COLORREF color) const;
 
     int m_width;
@@ -64,7 +76,7 @@ private:
     int m_bitCount;
     bool m_topDown;
     int m_stride;
-    std::vector<uchar> m_storage;
+    Storage m_storage;
     uchar* m_bits;
     std::vector<RGBQUAD> m_colors;
     quint32 m_masks[3] = {0, 0, 0};

@@ -1,10 +1,12 @@
 #include "PngTestSupport.h"
 
+#include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGparser.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryFile>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,35 @@ TEST(PngDecoder, SixteenBitColourKeyComparesHighBytes)
     EXPECT_EQ(pixelAt(image, 1, 0), bytes({0x9A, 0x57, 0x12, 255}));
 }
 
+// The decoder writes every pixel of its uncleared image: keyed and
+// transparent pixels come out 0 even in memory that held opaque white.
+TEST(PngDecoder, ClearPixelsAreZeroInReusedMemory)
+{
+    const int width = 64, height = 64;
+    QByteArray white, keyed, clear;
+    for (int y = 0; y < height; ++y) {
+        white += '\0';
+        white += QByteArray(width * 3, char(255));
+        keyed += '\0';
+        keyed += QByteArray(width * 3, char(7));
+        clear += '\0';
+        clear += QByteArray(width * 4, char(0));
+    }
+    const QByteArray opaque = PngBuilder().header(width, height, 8, 2).imageData(white).end().bytes();
+    const std::vector<QByteArray> transparent = {
+        PngBuilder().header(width, height, 8, 2).chunk("tRNS", bytes({0, 7, 0, 7, 0, 7})).imageData(keyed).end().bytes(),
+        PngBuilder().header(width, height, 8, 6).imageData(clear).end().bytes()};
+    for (const QByteArray& png : transparent) {
+        for (int round = 0; round < 3; ++round) {
+            clsImageMMX previous;
+            ASSERT_TRUE(decodeStream(opaque, previous, true));
+        }
+        clsImageMMX image;
+        ASSERT_TRUE(decodeStream(png, image, true));
+        EXPECT_EQ(pixelsOf(image), std::vector<uint8_t>(size_t(width) * height * 4, 0));
+    }
+}
+
 TEST(PngDecoder, SynthesisedPalettesAndGreyLevels)
 {
     clsImageMMX image;
@@ -217,6 +248,7 @@ TEST(PngDecoder, FileAndOffsetStreamGiveTheSamePixels)
     file.write(png);
     file.flush();
     clsImageMMX fromFile;
+    fromFile.setIsGDIplusEnabled(false);
     clsPNGparser parser;
     EXPECT_TRUE(parser.LoadFile(file, file.fileName(), fromFile, 0));
     EXPECT_EQ(pixelsOf(fromFile), pixelsOf(fromStream));
@@ -224,9 +256,29 @@ TEST(PngDecoder, FileAndOffsetStreamGiveTheSamePixels)
 
     const QByteArray embedded = QByteArray("prefix") + png + QByteArray("suffix");
     clsImageMMX fromOffset;
+    fromOffset.setIsGDIplusEnabled(false);
     EXPECT_TRUE(parser.LoadStream(embedded, fromOffset, 6, png.size(), 0));
     EXPECT_EQ(pixelsOf(fromOffset), pixelsOf(fromStream));
     EXPECT_FALSE(parser.LoadStream(embedded, fromOffset, 6, embedded.size(), 0)); // range past the array
+}
+
+// With the raster bridge enabled it reads the picture first. Qt rounds when
+// premultiplying where the own decoder truncates, which tells the two apart.
+TEST(PngDecoder, RasterBridgeIsOfferedTheDataFirst)
+{
+    const QByteArray png = readFile(QStringLiteral(ZW_CORPUS_DIR "/pngsuite/primary/basn6a08.png"));
+    clsImageMMX own;
+    ASSERT_TRUE(decodeStream(png, own, true));
+
+    clsImageMMX bridged;
+    ASSERT_TRUE(bridged.isGDIplusEnabled());
+    ASSERT_TRUE(clsPNGparser().LoadStream(png, bridged, 0, png.size(), 0));
+    const QImage qt = QImage::fromData(png).convertToFormat(QImage::Format_ARGB32_Premultiplied).mirrored();
+    const std::vector<uint8_t> expected(qt.constBits(), qt.constBits() + qt.sizeInBytes());
+    EXPECT_EQ(pixelsOf(bridged), expected);
+    EXPECT_NE(pixelsOf(bridged), pixelsOf(own));
+    EXPECT_EQ(bridged.ImageType(), zw::imgPNG);
+    EXPECT_TRUE(bridged.Alpha());
 }
 
 } // namespace

@@ -186,6 +186,7 @@ TEST_F(PngSaveToFile, ReplacesAReadOnlyFileWithoutAsking)
 
 TEST_F(PngSaveToFile, FailureLeavesNoFile)
 {
+    m_image.setIsGDIplusEnabled(false); // the bridge would write where the own encoder cannot
     EXPECT_FALSE(m_image.SaveToFile_PNG(QString()));
     zw::setZlibDisabled(true);
     EXPECT_FALSE(m_image.SaveToFile_PNG(m_path));

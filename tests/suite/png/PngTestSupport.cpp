@@ -81,6 +81,7 @@ bool decodeStream(const QByteArray& png, clsImageMMX& image, bool withZlib)
 {
     const bool wasDisabled = zw::zlibDisabled();
     zw::setZlibDisabled(!withZlib);
+    image.setIsGDIplusEnabled(false);
     clsPNGparser parser;
     const bool recognised = parser.LoadStream(png, image, 0, png.size(), 0);
     zw::setZlibDisabled(wasDisabled);

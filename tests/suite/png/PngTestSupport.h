@@ -26,7 +26,8 @@ struct Reference {
 };
 Reference referenceDecode(const QByteArray& png);
 
-// Decodes with the library's own decoder, zlib on or off.
+// Decodes with the library's own decoder (the raster bridge switched off for
+// the image), zlib on or off.
 bool decodeStream(const QByteArray& png, clsImageMMX& image, bool withZlib);
 
 // The image's pixels as a vector, for comparisons.

@@ -7,6 +7,8 @@
 
 #include <zeltwerk2010/Environment.h>
 
+#include "image/object/PremultipliedAlpha.h"
+
 #include <cmath>
 #include <functional>
 #include <set>
@@ -15,8 +17,10 @@ using namespace pngtest;
 
 namespace {
 
+// The own encoder: without PNG properties the raster bridge would write first.
 QByteArray encode(clsImageMMX& image)
 {
+    image.setIsGDIplusEnabled(false);
     QByteArray png;
     EXPECT_TRUE(image.SaveToStream_PNG(png));
     return png;
@@ -35,15 +39,29 @@ int colorTypeOf(const QByteArray& png)
     return uint8_t(chunkData(png, "IHDR").at(9));
 }
 
-// The PNG passes pngcheck and both decoders give back exactly the image.
+// PNG holds straight colour, c × 255 \ a, which decoding premultiplies again:
+// opaque and clear pixels come back exactly, half-transparent ones as this.
+std::vector<uint8_t> throughStraightAlpha(std::vector<uint8_t> pixels)
+{
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a != 0 && a != 255)
+            for (size_t c = 0; c < 3; ++c)
+                pixels[i + c] = zw::premultiplied(zw::unpremultiplied(pixels[i + c], a), a);
+    }
+    return pixels;
+}
+
+// The PNG passes pngcheck and both decoders give back the image.
 void expectFaithful(clsImageMMX& image, const QByteArray& png)
 {
     EXPECT_TRUE(passesPngcheck(png));
+    const std::vector<uint8_t> expected = throughStraightAlpha(pixelsOf(image));
     clsImageMMX back;
     ASSERT_TRUE(decodeStream(png, back, true));
-    EXPECT_EQ(pixelsOf(back), pixelsOf(image));
+    EXPECT_EQ(pixelsOf(back), expected);
     const Reference ref = referenceDecode(png);
-    EXPECT_EQ(ref.pixels, pixelsOf(image));
+    EXPECT_EQ(ref.pixels, expected);
 }
 
 uint32_t bgra(unsigned r, unsigned g, unsigned b, unsigned a = 255)
@@ -133,17 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                       QByteArray("\200", 1), 2}),
     [](const ::testing::TestParamInfo<ColorTypeCase>& info) { return std::string(info.param.name); });
 
-// Straight colour is rounded up so that the decoder's premultiplication
-// restores exactly 64: 64 * 255 / 128 = 127.5 becomes 128.
-TEST(PngWriter, HalfTransparentPaletteEntryIsUnpremultipliedExactly)
+// 64 × 255 \ 128 = 127; premultiplied again that is 63.
+TEST(PngWriter, HalfTransparentPaletteEntryIsUnpremultiplied)
 {
     clsImageMMX image;
     fillImage(image, 2, 1, true, [](int x, int) { return x == 0 ? bgra(64, 64, 64, 128) : bgra(10, 200, 30); });
     const QByteArray png = encode(image);
     ASSERT_EQ(colorTypeOf(png), 3);
-    EXPECT_EQ(chunkData(png, "PLTE").left(3), QByteArray("\200\200\200", 3));
+    EXPECT_EQ(chunkData(png, "PLTE").left(3), QByteArray("\177\177\177", 3));
     EXPECT_EQ(chunkData(png, "tRNS"), QByteArray("\200", 1));
     expectFaithful(image, png);
+    clsImageMMX back;
+    ASSERT_TRUE(decodeStream(png, back, true));
+    EXPECT_EQ(pixelsOf(back)[0], 63);
 }
 
 TEST(PngWriter, DefaultFilterIsNoneForPaletteAndPaethForRgb)
@@ -166,24 +186,29 @@ uint32_t photoLike(int x, int y)
     return bgra(r * a / 255, g * a / 255, b * a / 255, a);
 }
 
+// RGBA and RGB rows: the four- and three-byte pixel paths of the decoder's filters.
 TEST(PngWriter, EveryFilterChoiceRoundTrips)
 {
-    clsImageMMX image;
-    fillImage(image, 61, 33, true, photoLike);
-    for (int filter = zw::filterDefault; filter <= zw::filterAdaptive + 1; ++filter) {
-        SCOPED_TRACE(filter);
-        ASSERT_TRUE(image.PngPropertySet(zw::pngProp_FilterMethod, filter));
-        const QByteArray png = encode(image);
-        const std::vector<int> filters = rowFilters(png, 61, 33, 4);
-        if (filter >= zw::filterNone && filter <= zw::filterPaeth) {
-            EXPECT_EQ(filters, std::vector<int>(33, filter - 1));
-        } else if (filter == zw::filterAdaptive) {
-            EXPECT_TRUE(filters[0] == 0 || filters[0] == 1); // Up, Average and Paeth need a row above
-            EXPECT_GT(std::set<int>(filters.begin(), filters.end()).size(), 1u);
-        } else { // the default, and out of range values counting as it
-            EXPECT_EQ(filters, std::vector<int>(33, 4));
+    for (const bool alpha : {true, false}) {
+        clsImageMMX image;
+        fillImage(image, 61, 33, alpha, [alpha](int x, int y) {
+            return alpha ? photoLike(x, y) : photoLike(x, y) | 0xFF000000u;
+        });
+        for (int filter = zw::filterDefault; filter <= zw::filterAdaptive + 1; ++filter) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << " filter " << filter);
+            ASSERT_TRUE(image.PngPropertySet(zw::pngProp_FilterMethod, filter));
+            const QByteArray png = encode(image);
+            const std::vector<int> filters = rowFilters(png, 61, 33, alpha ? 4 : 3);
+            if (filter >= zw::filterNone && filter <= zw::filterPaeth) {
+                EXPECT_EQ(filters, std::vector<int>(33, filter - 1));
+            } else if (filter == zw::filterAdaptive) {
+                EXPECT_TRUE(filters[0] == 0 || filters[0] == 1); // Up, Average and Paeth need a row above
+                EXPECT_GT(std::set<int>(filters.begin(), filters.end()).size(), 1u);
+            } else { // the default, and out of range values counting as it
+                EXPECT_EQ(filters, std::vector<int>(33, 4));
+            }
+            expectFaithful(image, png);
         }
-        expectFaithful(image, png);
     }
 }
 
@@ -195,12 +220,32 @@ TEST(PngWriter, FailsWithoutPixelsOrZlibAndLeavesNothing)
     EXPECT_TRUE(out.isEmpty());
 
     clsImageMMX image;
+    image.setIsGDIplusEnabled(false); // the raster bridge has a zlib of its own
     fillImage(image, 2, 2, false, [](int, int) { return bgra(1, 2, 3); });
     zw::setZlibDisabled(true);
     out = "stale";
     EXPECT_FALSE(image.SaveToStream_PNG(out));
     EXPECT_TRUE(out.isEmpty());
     zw::setZlibDisabled(false);
+}
+
+// Without PNG properties the raster bridge writes first (Qt's writer keeps
+// 8-bit RGBA where the own encoder would pick a palette); properties only the
+// own encoder writes, so with them it goes first.
+TEST(PngWriter, RasterBridgeWritesFirstUnlessPropertiesAreSet)
+{
+    clsImageMMX image;
+    fillImage(image, 6, 4, false, [](int x, int) { return bgra(x % 3 * 100, 20, 30); });
+    ASSERT_TRUE(image.isGDIplusEnabled());
+    QByteArray png;
+    ASSERT_TRUE(image.SaveToStream_PNG(png));
+    EXPECT_NE(colorTypeOf(png), 3);
+    EXPECT_EQ(referenceDecode(png).pixels, pixelsOf(image));
+
+    ASSERT_TRUE(image.PngPropertySet(zw::pngProp_Title, QStringLiteral("Bars")));
+    ASSERT_TRUE(image.SaveToStream_PNG(png));
+    EXPECT_EQ(colorTypeOf(png), 3);
+    EXPECT_FALSE(chunkData(png, "tEXt").isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,188 @@
+#include "codecs/png/PngRowFilter.h"
+
+#include "codecs/png/PngFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace png {
+namespace {
+
+// The filters' byte-by-byte definitions; they serve every pixel size.
+void unfilterSub(uchar* row, size_t length, unsigned step)
+{
+    for (size_t i = step; i < length; ++i)
+        row[i] = uchar(row[i] + row[i - step]);
+}
+
+void unfilterUp(uchar* row, const uchar* above, size_t length)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: no byte depends on its neighbours.
+    for (; i + 16 <= length; i += 16) {
+        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+    }
+#endif
+    for (; i < length; ++i)
+        row[i] = uchar(row[i] + above[i]);
+}
+
+void unfilterAverage(uchar* row, const uchar* above, size_t length, unsigned step)
+{
+    for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
+        row[i] = uchar(row[i] + (above[i] >> 1));
+    for (size_t i = step; i < length; ++i)
+        row[i] = uchar(row[i] + ((unsigned(row[i - step]) + above[i]) >> 1));
+}
+
+void unfilterPaeth(uchar* row, const uchar* above, size_t length, unsigned step)
+{
+    for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
+        row[i] = uchar(row[i] + above[i]);
+    for (size_t i = step; i < length; ++i)
+        row[i] = uchar(row[i] + paeth(row[i - step], above[i], above[i - step]));
+}
+
+#if defined(__SSE2__)
+// Three- and four-byte pixels (8-bit RGB and RGBA, the common photographs and
+// screenshots) carry the left pixel in a register and work a pixel at a time.
+
+template <unsigned Step>
+__m128i loadPixel(const uchar* p)
+{
+    quint32 value = p[0] | quint32(p[1]) << 8 | quint32(p[2]) << 16;
+    if constexpr (Step == 4)
+        value |= quint32(p[3]) << 24;
+    return _mm_cvtsi32_si128(int(value));
+}
+
+template <unsigned Step>
+void storePixel(uchar* p, __m128i pixel)
+{
+    const quint32 value = quint32(_mm_cvtsi128_si32(pixel));
+    for (unsigned b = 0; b < Step; ++b)
+        p[b] = uchar(value >> (8 * b));
+}
+
+template <unsigned Step>
+void unfilterSubPixels(uchar* row, size_t length)
+{
+    __m128i left = _mm_setzero_si128();
+    for (size_t i = 0; i + Step <= length; i += Step) {
+        left = _mm_add_epi8(left, loadPixel<Step>(row + i));
+        storePixel<Step>(row + i, left);
+    }
+}
+
+template <unsigned Step>
+void unfilterAveragePixels(uchar* row, const uchar* above, size_t length)
+{
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i left = _mm_setzero_si128();
+    for (size_t i = 0; i + Step <= length; i += Step) {
+        const __m128i up = loadPixel<Step>(above + i);
+        // The rounding-up average less the dropped half gives (left + up) >> 1.
+        const __m128i mean =
+            _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
+        left = _mm_add_epi8(loadPixel<Step>(row + i), mean);
+        storePixel<Step>(row + i, left);
+    }
+}
+
+inline __m128i absolute16(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+// Picks, per byte, the predictor nearest to left + up - upperLeft, with ties
+// going to left, then up.
+inline __m128i paethPredict(__m128i left, __m128i up, __m128i upperLeft)
+{
+    const __m128i pa = _mm_sub_epi16(up, upperLeft);   // p - left
+    const __m128i pb = _mm_sub_epi16(left, upperLeft); // p - up
+    const __m128i distanceC = absolute16(_mm_add_epi16(pa, pb));
+    const __m128i distanceA = absolute16(pa);
+    const __m128i distanceB = absolute16(pb);
+    const __m128i useLeft = _mm_andnot_si128(
+        _mm_or_si128(_mm_cmpgt_epi16(distanceA, distanceB), _mm_cmpgt_epi16(distanceA, distanceC)),
+        _mm_set1_epi16(-1));
+    const __m128i useUp = _mm_andnot_si128(
+        useLeft, _mm_or_si128(_mm_cmpgt_epi16(distanceC, distanceB), _mm_cmpeq_epi16(distanceC, distanceB)));
+    const __m128i useUpperLeft = _mm_andnot_si128(_mm_or_si128(useLeft, useUp), _mm_set1_epi16(-1));
+    return _mm_or_si128(_mm_or_si128(_mm_and_si128(useLeft, left), _mm_and_si128(useUp, up)),
+                        _mm_and_si128(useUpperLeft, upperLeft));
+}
+
+template <unsigned Step>
+void unfilterPaethPixels(uchar* row, const uchar* above, size_t length)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i left = zero, upperLeft = zero;
+    for (size_t i = 0; i + Step <= length; i += Step) {
+        const __m128i up = _mm_unpacklo_epi8(loadPixel<Step>(above + i), zero);
+        const __m128i predicted = _mm_packus_epi16(paethPredict(left, up, upperLeft), zero);
+        const __m128i value = _mm_add_epi8(loadPixel<Step>(row + i), predicted);
+        storePixel<Step>(row + i, value);
+        left = _mm_unpacklo_epi8(value, zero);
+        upperLeft = up;
+    }
+}
+
+template <unsigned Step>
+bool unfilterPixels(int filter, uchar* row, const uchar* above, size_t length)
+{
+    switch (filter) {
+    case 1:
+        unfilterSubPixels<Step>(row, length);
+        return true;
+    case 3:
+        unfilterAveragePixels<Step>(row, above, length);
+        return true;
+    case 4:
+        unfilterPaethPixels<Step>(row, above, length);
+        return true;
+    default:
+        return false;
+    }
+}
+#endif
+
+} // namespace
+
+bool unfilterRow(int filter, uchar* row, const uchar* above, size_t length, unsigned step)
+{
+    if (filter == 0)
+        return true;
+    if (filter == 2) {
+        unfilterUp(row, above, length);
+        return true;
+    }
+#if defined(__SSE2__)
+    if (step == 3 && unfilterPixels<3>(filter, row, above, length))
+        return true;
+    if (step == 4 && unfilterPixels<4>(filter, row, above, length))
+        return true;
+#endif
+    switch (filter) {
+    case 1:
+        unfilterSub(row, length, step);
+        return true;
+    case 3:
+        unfilterAverage(row, above, length, step);
+        return true;
+    case 4:
+        unfilterPaeth(row, above, length, step);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace png
