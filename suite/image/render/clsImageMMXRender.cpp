@@ -1,4 +1,5 @@
 // Drawing an image object: Render with its three engines, and AlphaPaintPicture.
+#include <zeltwerk2010/clsDIB.h>
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -248,7 +249,15 @@ void clsImageMMX::AlphaPaintPicture(qintptr hDC, int destX, int destY, int destW
                nullptr, -1);
         return;
     }
-    // An animation shows its current frame and moves on to the next one.
+    // An animation stretches its current frame, drawn on the GIF's screen,
+    // over the destination, then moves on to the next frame.
+    if (destWidth == 0)
+        destWidth = m_gif->ScreenWidth();
+    if (destHeight == 0)
+        destHeight = m_gif->ScreenHeight();
     m_gif->FrameDraw(m_currentGifFrame, 0, 0, 1.0f, false);
+    if (clsDIB* screen = m_gif->FrameObject())
+        screen->Stretch(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight,
+                        int(zw::gdi::SRCCOPY));
     m_currentGifFrame = m_currentGifFrame >= m_gif->FramesCount() ? 1 : qint16(m_currentGifFrame + 1);
 }

@@ -1,6 +1,8 @@
 #include "GifBuilder.h"
 #include "GifTestSupport.h"
 
+#include <zeltwerk2010/clsImageMMX.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -381,3 +383,33 @@ TEST(ClsGif, LoadFromFile)
     EXPECT_FALSE(gif.LoadFromFile(dir.filePath("missing.gif")));
     EXPECT_EQ(gif.FramesCount(), 0);
 }
+
+// An image object holding an animation paints one frame per call, stretched
+// over the destination (the GIF's screen size where none is given), and
+// wraps from the last frame to the first.
+TEST(ClsGif, AlphaPaintPictureShowsTheNextFrameAtEachCall)
+{
+    clsImageMMX image;
+    image.setIsGDIplusEnabled(false);
+    const QByteArray bytes =
+        GifBuilder(2, 1, kPalette).image(2, 1, {1, 2}).image(2, 1, {3, 3}).trailer().bytes();
+    EXPECT_FALSE(image.LoadPicFromStream(bytes));
+    ASSERT_TRUE(image.HaveGif());
+    image.GifBackColor(kBackground); // sets up the frame buffers
+
+    clsDIB target;
+    ASSERT_TRUE(target.Create(6, 2, clsDIB::bpp24));
+    const uint32_t w = 0xFFFFFF;
+    const std::vector<std::vector<uint32_t>> expected = {
+        {w, kRed, kRed, kGreen, kGreen, w, w, w, w, w, w, w},
+        {w, kBlue, kBlue, kBlue, kBlue, w, w, w, w, w, w, w},
+        {w, kRed, kRed, kGreen, kGreen, w, w, w, w, w, w, w}};
+    for (size_t call = 0; call < expected.size(); ++call) {
+        SCOPED_TRACE(call);
+        target.Cls(0xFFFFFF);
+        image.AlphaPaintPicture(target.hDC(), 1, 0, 4, 0);
+        EXPECT_EQ(dibPixels(target), expected[call]);
+        EXPECT_TRUE(image.HaveGif());
+    }
+}
+

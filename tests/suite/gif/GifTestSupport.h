@@ -6,20 +6,25 @@
 #include <cstdint>
 #include <vector>
 
-// The composed picture of a clsGIF as 0xRRGGBB values, row by row from the top.
-inline std::vector<uint32_t> compositePixels(const clsGIF& gif)
+// The pixels of a 24-bit top-down clsDIB as 0xRRGGBB values, row by row from the top.
+inline std::vector<uint32_t> dibPixels(const clsDIB& dib)
 {
     std::vector<uint32_t> pixels;
-    const clsDIB* dib = gif.FrameObject();
-    const auto* bits = dib->bits();
+    const auto* bits = dib.bits();
     if (!bits)
         return pixels;
-    for (int y = 0; y < dib->Height(); ++y) {
-        const uint8_t* row = bits + qsizetype(y) * dib->BytesPerScanLine();
-        for (int x = 0; x < dib->Width(); ++x)
+    for (int y = 0; y < dib.Height(); ++y) {
+        const uint8_t* row = bits + qsizetype(y) * dib.BytesPerScanLine();
+        for (int x = 0; x < dib.Width(); ++x)
             pixels.push_back(uint32_t(row[x * 3 + 2]) << 16 | uint32_t(row[x * 3 + 1]) << 8 | row[x * 3]);
     }
     return pixels;
+}
+
+// The composed picture of a clsGIF.
+inline std::vector<uint32_t> compositePixels(const clsGIF& gif)
+{
+    return dibPixels(*gif.FrameObject());
 }
 
 // An OLE colour (red in the low byte) as 0xRRGGBB.
