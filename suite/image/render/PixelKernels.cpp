@@ -125,8 +125,8 @@ void rotateRowPortable(const RotationMap& map, double oy, int first, int end, bo
         const double px = (ox * map.cosine - oy * map.sine) / map.scaleX + rect.width / 2.0;
         const double py = (ox * map.sine + oy * map.cosine) / map.scaleY + rect.height / 2.0;
         if (px < 0 || py < 0 || px >= rect.width || py >= rect.height)
-            continue;
-        if (bilinear)
+            std::memset(out + cx * 4, 0, 4);
+        else if (bilinear)
             rotateBilinearPixel(map, px, py, out + cx * 4);
         else
             std::memcpy(out + cx * 4, map.image.at(rect.x + int(px), rect.y + int(py)), 4);
@@ -280,6 +280,8 @@ ZW_AVX2 void rotateBilinearRowAvx2(const RotationMap& map, double oy, int side, 
             _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.sine)), oyCosine), _mm256_set1_pd(map.scaleY)),
             halfHeight);
         const int inside = _mm256_movemask_pd(_mm256_and_pd(inRange(px, width), inRange(py, height)));
+        if (inside != 0xF)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + cx * 4), _mm_setzero_si128());
         if (!inside)
             continue;
         const __m256d fx = _mm256_sub_pd(px, half), fy = _mm256_sub_pd(py, half);

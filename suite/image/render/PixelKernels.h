@@ -49,7 +49,7 @@ struct RotationMap {
 };
 
 // Canvas row `canvasY` (from the top) of `side` pixels, written into `out`;
-// pixels that map outside the source rectangle are not written.
+// pixels that map outside the source rectangle become transparent (0).
 void rotateRow(const RotationMap& map, int canvasY, int side, bool bilinear, uchar* out);
 
 } // namespace PixelKernels

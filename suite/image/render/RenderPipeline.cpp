@@ -6,20 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
-
-bool PixelBuffer::allocate(int w, int h)
-{
-    bytes.clear();
-    width = height = 0;
-    if (w <= 0 || h <= 0 || qint64(w) * h * 4 > std::numeric_limits<int>::max())
-        return false;
-    bytes.assign(size_t(w) * size_t(h) * 4, 0);
-    width = w;
-    height = h;
-    return true;
-}
 
 namespace RenderPipeline {
 namespace {
@@ -137,7 +124,7 @@ void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int graySca
 
 bool mirrorCopy(const PixelView& image, const PixelRect& rect, bool horizontal, bool vertical, PixelBuffer& out)
 {
-    if (!rectInside(image, rect) || !out.allocate(rect.width, rect.height))
+    if (!rectInside(image, rect) || !out.allocateUnfilled(rect.width, rect.height))
         return false;
     for (int y = 0; y < rect.height; ++y) {
         const int sourceY = rect.y + (vertical ? rect.height - 1 - y : y);
@@ -170,7 +157,7 @@ void scaleInto(const PixelView& image, const PixelRect& rect, uchar* dest, int d
 bool scale(const PixelView& image, const PixelRect& rect, int destWidth, int destHeight, bool bilinear,
            PixelBuffer& out)
 {
-    if (!rectInside(image, rect) || !out.allocate(destWidth, destHeight))
+    if (!rectInside(image, rect) || !out.allocateUnfilled(destWidth, destHeight))
         return false;
     scaleInto(image, rect, out.bits(), destWidth, destHeight, bilinear);
     return true;
@@ -236,7 +223,7 @@ bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int de
     if (!rectInside(image, rect) || destWidth <= 0 || destHeight <= 0)
         return false;
     const int side = rotationCanvasSide(destWidth, destHeight);
-    if (!canvas.allocate(side, side))
+    if (!canvas.allocateUnfilled(side, side))
         return false;
     const double theta = -double(roundHalfEven(angle) % 360) * std::numbers::pi / 180;
     const PixelKernels::RotationMap map{image,         rect,
