@@ -2,18 +2,50 @@
 
 #include <cstdlib>
 #include <limits>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
+#include <mutex>
+#include <utility>
 
 namespace {
 
-// The C library maps blocks from this size afresh on every request and the
-// kernel then faults them in 4 KB at a time, which costs more than drawing
-// into them. 2 MB pages cut the faults 512-fold.
-constexpr std::size_t largeBlock = std::size_t(32) << 20;
-constexpr std::size_t largePage = std::size_t(2) << 20;
+// The C library often maps blocks this large afresh on every request, and the
+// kernel faults a fresh mapping in 4 KB at a time, which can cost more than
+// drawing into it. The last one freed is kept for the next request of
+// the same size, so drawing the same picture again (a repaint) reuses memory
+// that is already in place.
+constexpr std::size_t largeBlock = std::size_t(4) << 20;
+
+class SpareBlock {
+public:
+    void* take(std::size_t bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_block || m_bytes != bytes)
+            return nullptr;
+        return std::exchange(m_block, nullptr);
+    }
+    // Keeps `block`, freeing the one kept before.
+    void keep(void* block, std::size_t bytes) noexcept
+    {
+        void* previous = nullptr;
+        {
+            const std::lock_guard lock(m_mutex);
+            previous = std::exchange(m_block, block);
+            m_bytes = bytes;
+        }
+        std::free(previous);
+    }
+
+private:
+    std::mutex m_mutex;
+    void* m_block = nullptr;
+    std::size_t m_bytes = 0;
+};
+
+SpareBlock& spareBlock()
+{
+    static SpareBlock spare;
+    return spare;
+}
 
 bool sizeAccepted(int w, int h)
 {
@@ -29,20 +61,17 @@ bool isLargePixelBlock(std::size_t bytes)
 
 void* allocateLargePixelBlock(std::size_t bytes)
 {
-    const std::size_t rounded = (bytes + largePage - 1) / largePage * largePage;
-    void* block = std::aligned_alloc(largePage, rounded);
+    if (void* spare = spareBlock().take(bytes))
+        return spare;
+    void* block = std::malloc(bytes);
     if (!block)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    // Only advice: where large pages are off the block simply stays in small ones.
-    madvise(block, rounded, MADV_HUGEPAGE);
-#endif
     return block;
 }
 
-void freeLargePixelBlock(void* block) noexcept
+void freeLargePixelBlock(void* block, std::size_t bytes) noexcept
 {
-    std::free(block);
+    spareBlock().keep(block, bytes);
 }
 
 bool PixelBuffer::allocate(int w, int h)

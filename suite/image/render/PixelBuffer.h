@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-// Blocks for working buffers too large for the C library's heap to serve
-// again; see PixelBuffer.cpp.
+// Blocks for large working buffers, the last one freed kept for reuse; see PixelBuffer.cpp.
 void* allocateLargePixelBlock(std::size_t bytes);
-void freeLargePixelBlock(void* block) noexcept;
+void freeLargePixelBlock(void* block, std::size_t bytes) noexcept;
 bool isLargePixelBlock(std::size_t bytes);
 
 // Bytes of a working buffer: they start unset (the pipeline writes every byte
@@ -32,7 +31,7 @@ struct PixelAllocator {
     void deallocate(T* p, std::size_t n) noexcept
     {
         if (isLargePixelBlock(n * sizeof(T)))
-            freeLargePixelBlock(p);
+            freeLargePixelBlock(p, n * sizeof(T));
         else
             ::operator delete(p);
     }

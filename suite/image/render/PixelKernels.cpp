@@ -136,10 +136,54 @@ void rotateRowPortable(const RotationMap& map, double oy, int first, int end, bo
 // ---- AVX2 forms -----------------------------------------------------------
 #ifdef ZW_HAVE_AVX2_FORMS
 
-// x / 255 in 16-bit lanes, exact for x up to 65534 (every product of two bytes).
+// x / 255 in 16-bit lanes as (x * 0x8081) >> 23, exact for x up to 66298
+// (every product of two bytes).
 ZW_AVX2 inline __m256i div255Words(__m256i x)
 {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
+}
+
+// The alpha byte of each of the pixels 0-1 (pixels 2-3 with `upperPair`) of
+// both 128-bit halves, spread over that pixel's four 16-bit lanes.
+ZW_AVX2 inline __m256i spreadAlpha(__m256i pixels, bool upperPair)
+{
+    const char a = upperPair ? 11 : 3, b = upperPair ? 15 : 7, none = -1;
+    const __m256i spread = _mm256_setr_epi8(a, none, a, none, a, none, a, none, b, none, b, none, b, none, b, none,
+                                            a, none, a, none, a, none, a, none, b, none, b, none, b, none, b, none);
+    return _mm256_shuffle_epi8(pixels, spread);
+}
+
+// All bits set in the pixels whose alpha is 0.
+ZW_AVX2 inline __m256i transparentPixels(__m256i source)
+{
+    return _mm256_cmpeq_epi32(_mm256_and_si256(source, _mm256_set1_epi32(int(0xFF000000u))), _mm256_setzero_si256());
+}
+
+// Eight pixels at full opacity: D x (255 - a) / 255 + S per byte, written
+// where it fits a byte and the source pixel is not transparent.
+ZW_AVX2 inline __m256i blendFull8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256(), byteMax = _mm256_set1_epi16(0xFF);
+    const __m256i inverseLow = _mm256_xor_si256(spreadAlpha(s, false), byteMax);
+    const __m256i inverseHigh = _mm256_xor_si256(spreadAlpha(s, true), byteMax);
+    const __m256i quotients =
+        _mm256_packus_epi16(div255Words(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverseLow)),
+                            div255Words(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverseHigh)));
+    // q + S fits a byte exactly when S <= 255 - q.
+    const __m256i room = _mm256_xor_si256(quotients, _mm256_set1_epi8(-1));
+    const __m256i fits = _mm256_cmpeq_epi8(_mm256_max_epu8(s, room), room);
+    const __m256i write = _mm256_andnot_si256(transparentPixels(s), fits);
+    return _mm256_blendv_epi8(d, _mm256_add_epi8(quotients, s), write);
+}
+
+// (D x k + S x A) / 255 for the (D, S) word pairs of one pixel per 128-bit half.
+// The sum reaches 130050, past the 16-bit shortcut; the single-precision
+// product with 1/255, truncated, equals x / 255 for every x up to 131071
+// (checked over all of them).
+ZW_AVX2 inline __m256i partQuotients(__m256i pairs, __m256i weights)
+{
+    const __m256 sums = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, weights));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(sums, _mm256_set1_ps(1.0f / 255.0f)));
 }
 
 // Packs two registers of 16-bit results (pixels 0-1 / 2-3 of each 128-bit half)
@@ -149,32 +193,8 @@ ZW_AVX2 inline __m256i storeFitting(__m256i low, __m256i high, __m256i source, _
     const __m256i limit = _mm256_set1_epi16(255);
     const __m256i tooLarge =
         _mm256_packs_epi16(_mm256_cmpgt_epi16(low, limit), _mm256_cmpgt_epi16(high, limit));
-    const __m256i transparent = _mm256_cmpeq_epi32(_mm256_srli_epi32(source, 24), _mm256_setzero_si256());
-    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), target, _mm256_or_si256(tooLarge, transparent));
-}
-
-// Eight pixels at full opacity: D x (255 - a) / 255 + S per byte.
-ZW_AVX2 inline __m256i blendFull8(__m256i s, __m256i d)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i inverse = _mm256_sub_epi32(_mm256_set1_epi32(255), _mm256_srli_epi32(s, 24));
-    const __m256i inverseWords = _mm256_or_si256(inverse, _mm256_slli_epi32(inverse, 16));
-    const __m256i low = _mm256_add_epi16(
-        div255Words(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(inverseWords, inverseWords))),
-        _mm256_unpacklo_epi8(s, zero));
-    const __m256i high = _mm256_add_epi16(
-        div255Words(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(inverseWords, inverseWords))),
-        _mm256_unpackhi_epi8(s, zero));
-    return storeFitting(low, high, s, d);
-}
-
-// (D x k + S x A) / 255 for the (D, S) word pairs of one pixel per 128-bit half;
-// the sum reaches 130050, past the 16-bit shortcut, and single-precision
-// division truncates it exactly in that range.
-ZW_AVX2 inline __m256i partQuotients(__m256i pairs, __m256i weights)
-{
-    const __m256 sums = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, weights));
-    return _mm256_cvttps_epi32(_mm256_div_ps(sums, _mm256_set1_ps(255.0f)));
+    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), target,
+                              _mm256_or_si256(tooLarge, transparentPixels(source)));
 }
 
 // Eight pixels at opacity A < 255: k = 255 - a x A / 255, D = (D x k + S x A) / 255.
@@ -234,17 +254,51 @@ ZW_AVX2 inline __m256d weightedSum(const uchar* p00, const uchar* p01, const uch
     return _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(p11), _mm256_set1_pd(w11)));
 }
 
+// Terms of weight 0 are left out: each would add exactly +0 to a sum that is
+// never negative, so the result is the same and shrinking (ratio 2, say) or
+// whole-pixel columns and rows cost a copy or two terms.
 ZW_AVX2 void bilinearRowAvx2(const uchar* row0, const uchar* row1, double rowWeight0, double rowWeight1,
                              const AxisSample* columns, int count, uchar* dest)
 {
+    const bool oneRow = rowWeight1 == 0;
     for (int i = 0; i < count; ++i, dest += 4) {
         const AxisSample& column = columns[i];
-        const __m256d sum = weightedSum(row0 + column.index0 * 4, row0 + column.index1 * 4, row1 + column.index0 * 4,
-                                        row1 + column.index1 * 4, column.weight0 * rowWeight0,
-                                        column.weight1 * rowWeight0, column.weight0 * rowWeight1,
-                                        column.weight1 * rowWeight1);
+        const uchar* p00 = row0 + column.index0 * 4;
+        const double w00 = column.weight0 * rowWeight0;
+        __m256d sum = _mm256_mul_pd(pixelDoubles(p00), _mm256_set1_pd(w00));
+        if (column.weight1 != 0)
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(row0 + column.index1 * 4),
+                                                   _mm256_set1_pd(column.weight1 * rowWeight0)));
+        else if (oneRow && w00 == 1) {
+            std::memcpy(dest, p00, 4);
+            continue;
+        }
+        if (!oneRow) {
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(row1 + column.index0 * 4),
+                                                   _mm256_set1_pd(column.weight0 * rowWeight1)));
+            if (column.weight1 != 0)
+                sum = _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(row1 + column.index1 * 4),
+                                                       _mm256_set1_pd(column.weight1 * rowWeight1)));
+        }
         storeTruncated(sum, dest);
     }
+}
+
+// x / scale: a power-of-two scale has an exact reciprocal, and multiplying by
+// it gives the quotient's very bits at a fraction of a division's cost.
+struct ScaleDivisor {
+    explicit ScaleDivisor(double scale)
+        : divisor(scale), reciprocal(1 / scale), exactReciprocal(std::ldexp(1.0, std::ilogb(scale)) == scale)
+    {
+    }
+    double divisor;
+    double reciprocal;
+    bool exactReciprocal;
+};
+
+ZW_AVX2 inline __m256d divide(__m256d x, const ScaleDivisor& by)
+{
+    return by.exactReciprocal ? _mm256_mul_pd(x, _mm256_set1_pd(by.reciprocal)) : _mm256_div_pd(x, _mm256_set1_pd(by.divisor));
 }
 
 // 1 - |f - at| per lane.
@@ -269,16 +323,15 @@ ZW_AVX2 void rotateBilinearRowAvx2(const RotationMap& map, double oy, int side, 
     const __m256d width = _mm256_set1_pd(rect.width), height = _mm256_set1_pd(rect.height);
     const __m256d oySine = _mm256_set1_pd(oy * map.sine), oyCosine = _mm256_set1_pd(oy * map.cosine);
     const __m256d halfWidth = _mm256_set1_pd(rect.width / 2.0), halfHeight = _mm256_set1_pd(rect.height / 2.0);
+    const ScaleDivisor byScaleX(map.scaleX), byScaleY(map.scaleY);
     int cx = 0;
     for (; cx + 4 <= side; cx += 4) {
         const __m256d canvasX = _mm256_setr_pd(cx, cx + 1, cx + 2, cx + 3);
         const __m256d ox = _mm256_sub_pd(_mm256_add_pd(canvasX, half), _mm256_set1_pd(map.centre));
-        const __m256d px = _mm256_add_pd(
-            _mm256_div_pd(_mm256_sub_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.cosine)), oySine), _mm256_set1_pd(map.scaleX)),
-            halfWidth);
-        const __m256d py = _mm256_add_pd(
-            _mm256_div_pd(_mm256_add_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.sine)), oyCosine), _mm256_set1_pd(map.scaleY)),
-            halfHeight);
+        const __m256d px =
+            _mm256_add_pd(divide(_mm256_sub_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.cosine)), oySine), byScaleX), halfWidth);
+        const __m256d py =
+            _mm256_add_pd(divide(_mm256_add_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.sine)), oyCosine), byScaleY), halfHeight);
         const int inside = _mm256_movemask_pd(_mm256_and_pd(inRange(px, width), inRange(py, height)));
         if (inside != 0xF)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + cx * 4), _mm_setzero_si128());

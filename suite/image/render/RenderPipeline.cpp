@@ -29,6 +29,15 @@ bool rectInside(const PixelView& image, const PixelRect& rect)
            qint64(rect.x) + rect.width <= image.width && qint64(rect.y) + rect.height <= image.height;
 }
 
+// Whether the blend target's bytes share memory with the source picture.
+bool overlaps(const PixelView& source, const BlendTarget& target)
+{
+    const auto sourceStart = reinterpret_cast<quintptr>(source.bits);
+    const auto targetStart = reinterpret_cast<quintptr>(target.bits);
+    return sourceStart < targetStart + quintptr(target.height) * quintptr(target.stride) &&
+           targetStart < sourceStart + quintptr(source.width) * quintptr(source.height) * 4;
+}
+
 using PixelKernels::AxisSample;
 
 // Positions are first + i * ratio; nearest rows take first + Int(i * ratio).
@@ -197,18 +206,28 @@ void blend(const PixelView& source, const PixelRect& rect, BlendTarget& target, 
     if (left >= right || top >= bottom)
         return;
     const Mod_Y::GrayWeights weights = Mod_Y::GrayscaleWeights(grayScale);
-    // Each source row lands on its own target row, so bands never share a byte.
+    const auto blendRowAt = [&](int y) {
+        const uchar* s = source.at(rect.x + left, rect.y + y);
+        const int targetY = destY + y - target.originY;
+        uchar* d = target.bits + qint64(target.height - 1 - targetY) * target.stride +
+                   qint64(destX + left - target.originX) * target.bytesPerPixel;
+        if (target.bytesPerPixel == 4)
+            blendRow<4>(s, d, right - left, unsigned(opacity), grayScale, weights);
+        else
+            blendRow<3>(s, d, right - left, unsigned(opacity), grayScale, weights);
+    };
+    // A picture drawn onto itself sees rows it has already written: top to bottom, as ever.
+    if (overlaps(source, target)) {
+        for (int y = top; y < bottom; ++y)
+            blendRowAt(y);
+        return;
+    }
+    // Each source row lands on its own target row, so bands never share a
+    // byte. Rows go bottom-up, in rising memory order, which the processor's
+    // prefetching follows far better than falling order.
     forEachRowBand(bottom - top, qint64(right - left) * (bottom - top), [&](int firstRow, int endRow) {
-        for (int y = top + firstRow; y < top + endRow; ++y) {
-            const uchar* s = source.at(rect.x + left, rect.y + y);
-            const int targetY = destY + y - target.originY;
-            uchar* d = target.bits + qint64(target.height - 1 - targetY) * target.stride +
-                       qint64(destX + left - target.originX) * target.bytesPerPixel;
-            if (target.bytesPerPixel == 4)
-                blendRow<4>(s, d, right - left, unsigned(opacity), grayScale, weights);
-            else
-                blendRow<3>(s, d, right - left, unsigned(opacity), grayScale, weights);
-        }
+        for (int y = bottom - 1 - firstRow; y >= bottom - endRow; --y)
+            blendRowAt(y);
     });
 }
 
@@ -231,7 +250,8 @@ bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int de
                                         double(destWidth) / rect.width, double(destHeight) / rect.height,
                                         side / 2.0};
     forEachRowBand(side, qint64(side) * side, [&](int firstRow, int endRow) {
-        for (int cy = firstRow; cy < endRow; ++cy)
+        // Rising memory order (see blend).
+        for (int cy = endRow - 1; cy >= firstRow; --cy)
             PixelKernels::rotateRow(map, cy, side, bilinear, canvas.bits() + qint64(side - 1 - cy) * side * 4);
     });
     return true;
