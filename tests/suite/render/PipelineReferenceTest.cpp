@@ -35,6 +35,21 @@ Picture randomPicture(int width, int height, std::mt19937& random)
     return picture;
 }
 
+// Any bytes at all: colour above alpha and colour under alpha 0 included,
+// which the blend engine must leave alone where a byte would not fit.
+Picture randomBytes(int width, int height, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> byte(0, 255), kind(0, 3);
+    Picture picture{width, height, std::vector<uchar>(size_t(width) * height * 4)};
+    for (size_t i = 0; i < picture.bytes.size(); i += 4) {
+        const int k = kind(random);
+        for (int b = 0; b < 3; ++b)
+            picture.bytes[i + size_t(b)] = uchar(byte(random));
+        picture.bytes[i + 3] = uchar(k == 0 ? 0 : k == 1 ? 255 : byte(random));
+    }
+    return picture;
+}
+
 PixelRect randomRect(int width, int height, std::mt19937& random)
 {
     std::uniform_int_distribution<int> x(0, width - 1), y(0, height - 1);
@@ -157,14 +172,19 @@ TEST(PipelineReference, BlendEngineOnRandomPicturesOpacitiesAndGreys)
 {
     forEachKernelLevel([] {
         std::mt19937 random(99);
-        std::uniform_int_distribution<int> side(1, 30), largeSide(540, 600), offset(-20, 30), opacity(0, 255),
+        std::uniform_int_distribution<int> side(1, 40), largeSide(540, 600), offset(-20, 30), opacity(0, 255),
             formula(-1, 8);
         for (int round = 0; round < 300; ++round) {
             // Large: a 32-bit target without grey, at part and at full opacity.
             auto& pictureSide = round == 1 || round == 5 ? largeSide : side;
-            const Picture source = randomPicture(pictureSide(random), pictureSide(random), random);
-            const PixelRect rect = &pictureSide == &largeSide ? PixelRect::whole(source.view())
-                                                              : randomRect(source.width, source.height, random);
+            const int sourceWidth = pictureSide(random), sourceHeight = pictureSide(random);
+            const Picture source = round % 4 == 3 ? randomBytes(sourceWidth, sourceHeight, random)
+                                                  : randomPicture(sourceWidth, sourceHeight, random);
+            // Every fourth round draws any bytes at all, the whole picture near the
+            // target's corner, so that rows are long enough for the vector loops.
+            const bool whole = &pictureSide == &largeSide || round % 4 == 3;
+            const PixelRect rect =
+                whole ? PixelRect::whole(source.view()) : randomRect(source.width, source.height, random);
             Picture target = randomPicture(pictureSide(random), pictureSide(random), random);
             const int bytesPerPixel = round % 2 ? 4 : 3;
             // A 24-bit target is modelled with the same bytes, rows padded to 4.
@@ -174,7 +194,8 @@ TEST(PipelineReference, BlendEngineOnRandomPicturesOpacitiesAndGreys)
                 for (int x = 0; x < target.width; ++x)
                     std::memcpy(ours.data() + size_t(target.height - 1 - y) * stride + x * bytesPerPixel, target.at(x, y),
                                 size_t(bytesPerPixel));
-            const int destX = offset(random), destY = offset(random), A = round % 5 ? opacity(random) : 255;
+            const int destX = whole ? offset(random) % 8 : offset(random), destY = whole ? offset(random) % 8 : offset(random);
+            const int A = round % 5 ? opacity(random) : 255;
             const int g = round % 3 ? -1 : formula(random);
 
             RenderPipeline::BlendTarget blendTarget{ours.data(), target.width, target.height, stride, bytesPerPixel, 0, 0};
