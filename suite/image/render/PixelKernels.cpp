@@ -197,10 +197,39 @@ ZW_AVX2 inline __m256i storeFitting(__m256i low, __m256i high, __m256i source, _
                               _mm256_or_si256(tooLarge, transparentPixels(source)));
 }
 
-// Eight pixels at opacity A < 255: k = 255 - a x A / 255, D = (D x k + S x A) / 255.
-ZW_AVX2 inline __m256i blendPart8(__m256i s, __m256i d, __m256i opacityWords)
+// Whether no byte of the eight pixels exceeds its pixel's alpha, as in every
+// properly premultiplied picture.
+ZW_AVX2 inline bool colourWithinAlpha(__m256i s)
 {
+    const __m256i spread = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15,
+                                            3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const __m256i alpha = _mm256_shuffle_epi8(s, spread);
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(s, alpha), alpha)) == -1;
+}
+
+// Eight pixels at opacity A < 255: k = 255 - a x A / 255, D = (D x k + S x A) / 255.
+// With S <= a the sum is at most 65025 + (a x A mod 255) <= 65279, so 16-bit
+// lanes hold it and every quotient fits a byte.
+ZW_AVX2 inline __m256i blendPart8WithinAlpha(__m256i s, __m256i d, unsigned opacity)
+{
+    const __m256i zero = _mm256_setzero_si256(), byteMax = _mm256_set1_epi16(0xFF);
+    const __m256i a = _mm256_set1_epi16(short(opacity));
+    const __m256i kLow = _mm256_sub_epi16(byteMax, div255Words(_mm256_mullo_epi16(spreadAlpha(s, false), a)));
+    const __m256i kHigh = _mm256_sub_epi16(byteMax, div255Words(_mm256_mullo_epi16(spreadAlpha(s, true), a)));
+    const __m256i low = div255Words(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), kLow),
+                                                     _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a)));
+    const __m256i high = div255Words(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), kHigh),
+                                                      _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a)));
+    return _mm256_blendv_epi8(_mm256_packus_epi16(low, high), d, transparentPixels(s));
+}
+
+// The same for any bytes: the sum reaches 130050 and goes through 32-bit lanes.
+ZW_AVX2 inline __m256i blendPart8(__m256i s, __m256i d, unsigned opacity)
+{
+    if (colourWithinAlpha(s))
+        return blendPart8WithinAlpha(s, d, opacity);
     const __m256i zero = _mm256_setzero_si256();
+    const __m256i opacityWords = _mm256_set1_epi32(int(opacity));
     // a x A fits the low word of each pixel; the high word stays 0.
     const __m256i alphaTimesOpacity = _mm256_mullo_epi16(_mm256_srli_epi32(s, 24), opacityWords);
     const __m256i k = _mm256_sub_epi32(_mm256_set1_epi32(255), div255Words(alphaTimesOpacity));
@@ -216,12 +245,11 @@ ZW_AVX2 inline __m256i blendPart8(__m256i s, __m256i d, __m256i opacityWords)
 
 ZW_AVX2 void blendRow32Avx2(const uchar* s, uchar* d, int count, unsigned opacity)
 {
-    const __m256i opacityWords = _mm256_set1_epi32(int(opacity));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i * 4));
         const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i * 4));
-        const __m256i result = opacity == 255 ? blendFull8(source, target) : blendPart8(source, target, opacityWords);
+        const __m256i result = opacity == 255 ? blendFull8(source, target) : blendPart8(source, target, opacity);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i * 4), result);
     }
     blendRow32Portable(s + i * 4, d + i * 4, count - i, opacity);
