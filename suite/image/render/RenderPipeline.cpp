@@ -29,12 +29,14 @@ bool rectInside(const PixelView& image, const PixelRect& rect)
            qint64(rect.x) + rect.width <= image.width && qint64(rect.y) + rect.height <= image.height;
 }
 
-// Whether the blend target's bytes share memory with the source picture.
-bool overlaps(const PixelView& source, const BlendTarget& target)
+// Whether `bytes` bytes written at `target` share memory with the source picture.
+// A picture drawn onto itself sees rows it has already written, so its rows
+// keep their one order and are not split into bands.
+bool overlaps(const PixelView& source, const uchar* target, qint64 bytes)
 {
     const auto sourceStart = reinterpret_cast<quintptr>(source.bits);
-    const auto targetStart = reinterpret_cast<quintptr>(target.bits);
-    return sourceStart < targetStart + quintptr(target.height) * quintptr(target.stride) &&
+    const auto targetStart = reinterpret_cast<quintptr>(target);
+    return sourceStart < targetStart + quintptr(bytes) &&
            targetStart < sourceStart + quintptr(source.width) * quintptr(source.height) * 4;
 }
 
@@ -153,14 +155,18 @@ void scaleInto(const PixelView& image, const PixelRect& rect, uchar* dest, int d
     const auto columns = axisSamples(rect.x, rect.width, destWidth, bilinear, false);
     const auto rows = axisSamples(bottomMemoryRow(image, rect), rect.height, destHeight, bilinear, !bilinear);
     const qint64 rowBytes = qint64(destWidth) * 4;
-    forEachRowBand(destHeight, qint64(destWidth) * destHeight, [&](int firstRow, int endRow) {
+    const auto scaleRows = [&](int firstRow, int endRow) {
         for (int r = firstRow; r < endRow; ++r) {
             if (bilinear)
                 scaleBilinear(image, columns, rows[size_t(r)], dest + r * rowBytes);
             else
                 scaleNearest(image, columns, rows[size_t(r)], dest + r * rowBytes);
         }
-    });
+    };
+    if (overlaps(image, dest, rowBytes * destHeight))
+        scaleRows(0, destHeight);
+    else
+        forEachRowBand(destHeight, qint64(destWidth) * destHeight, scaleRows);
 }
 
 bool scale(const PixelView& image, const PixelRect& rect, int destWidth, int destHeight, bool bilinear,
@@ -216,8 +222,7 @@ void blend(const PixelView& source, const PixelRect& rect, BlendTarget& target, 
         else
             blendRow<3>(s, d, right - left, unsigned(opacity), grayScale, weights);
     };
-    // A picture drawn onto itself sees rows it has already written: top to bottom, as ever.
-    if (overlaps(source, target)) {
+    if (overlaps(source, target.bits, qint64(target.height) * target.stride)) {
         for (int y = top; y < bottom; ++y)
             blendRowAt(y);
         return;
