@@ -1,24 +1,12 @@
 #include "image/render/RenderPipeline.h"
 
 #include "image/object/Mod_Y.h"
+#include "image/render/PixelKernels.h"
+#include "image/render/RowBands.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <numbers>
-
-bool PixelBuffer::allocate(int w, int h)
-{
-    bytes.clear();
-    width = height = 0;
-    if (w <= 0 || h <= 0 || qint64(w) * h * 4 > std::numeric_limits<int>::max())
-        return false;
-    bytes.assign(size_t(w) * size_t(h) * 4, 0);
-    width = w;
-    height = h;
-    return true;
-}
 
 namespace RenderPipeline {
 namespace {
@@ -41,13 +29,18 @@ bool rectInside(const PixelView& image, const PixelRect& rect)
            qint64(rect.x) + rect.width <= image.width && qint64(rect.y) + rect.height <= image.height;
 }
 
-// One axis of the scaler: where each destination index samples the source.
-struct AxisSample {
-    int index0;
-    int index1;     // -1: index0 alone, weight 1
-    double weight0;
-    double weight1;
-};
+// Whether `bytes` bytes written at `target` share memory with the source picture.
+// A picture drawn onto itself sees rows it has already written, so its rows
+// keep their one order and are not split into bands.
+bool overlaps(const PixelView& source, const uchar* target, qint64 bytes)
+{
+    const auto sourceStart = reinterpret_cast<quintptr>(source.bits);
+    const auto targetStart = reinterpret_cast<quintptr>(target);
+    return sourceStart < targetStart + quintptr(bytes) &&
+           targetStart < sourceStart + quintptr(source.width) * quintptr(source.height) * 4;
+}
+
+using PixelKernels::AxisSample;
 
 // Positions are first + i * ratio; nearest rows take first + Int(i * ratio).
 std::vector<AxisSample> axisSamples(int first, int count, int destCount, bool bilinear, bool offsetAfterTruncating)
@@ -61,44 +54,25 @@ std::vector<AxisSample> axisSamples(int first, int count, int destCount, bool bi
         const int index0 = std::min(truncated, last);
         const double fraction = position - index0;
         if (!bilinear || index0 >= last || fraction == 0)
-            samples[size_t(i)] = {index0, -1, 1.0, 0.0};
+            samples[size_t(i)] = {index0, index0, 1.0, 0.0};
         else
             samples[size_t(i)] = {index0, index0 + 1, 1 - fraction, fraction};
     }
     return samples;
 }
 
-void scaleNearest(const PixelView& image, const std::vector<AxisSample>& columns,
-                  const std::vector<AxisSample>& rows, uchar* dest)
+void scaleNearest(const PixelView& image, const std::vector<AxisSample>& columns, const AxisSample& row, uchar* dest)
 {
     auto* out = reinterpret_cast<quint32*>(dest);
-    for (const AxisSample& row : rows) {
-        const auto* in = reinterpret_cast<const quint32*>(image.memoryRow(row.index0));
-        for (const AxisSample& column : columns)
-            *out++ = in[column.index0];
-    }
+    const auto* in = reinterpret_cast<const quint32*>(image.memoryRow(row.index0));
+    for (const AxisSample& column : columns)
+        *out++ = in[column.index0];
 }
 
-void scaleBilinear(const PixelView& image, const std::vector<AxisSample>& columns,
-                   const std::vector<AxisSample>& rows, uchar* dest)
+void scaleBilinear(const PixelView& image, const std::vector<AxisSample>& columns, const AxisSample& row, uchar* dest)
 {
-    for (const AxisSample& row : rows) {
-        const uchar* row0 = image.memoryRow(row.index0);
-        const uchar* row1 = row.index1 >= 0 ? image.memoryRow(row.index1) : row0;
-        for (const AxisSample& column : columns) {
-            const uchar* p00 = row0 + column.index0 * 4;
-            const uchar* p01 = row0 + (column.index1 >= 0 ? column.index1 : column.index0) * 4;
-            const uchar* p10 = row1 + column.index0 * 4;
-            const uchar* p11 = row1 + (column.index1 >= 0 ? column.index1 : column.index0) * 4;
-            const double w00 = column.weight0 * row.weight0;
-            const double w01 = column.weight1 * row.weight0;
-            const double w10 = column.weight0 * row.weight1;
-            const double w11 = column.weight1 * row.weight1;
-            for (int b = 0; b < 4; ++b)
-                dest[b] = uchar(int(p00[b] * w00 + p01[b] * w01 + p10[b] * w10 + p11[b] * w11));
-            dest += 4;
-        }
-    }
+    PixelKernels::bilinearRow(image.memoryRow(row.index0), image.memoryRow(row.index1), row.weight0, row.weight1,
+                              columns.data(), int(columns.size()), dest);
 }
 
 inline unsigned div255(unsigned value)
@@ -111,55 +85,6 @@ inline void store(uchar& byte, unsigned value)
 {
     if (value <= 255)
         byte = uchar(value);
-}
-
-// x / 255 for x up to 66298 (every product of two bytes).
-inline unsigned div255Small(unsigned value)
-{
-    return (value * 0x8081u) >> 23;
-}
-
-// Without grey: written without branches, so mixed alpha costs no mispredictions.
-template <int BytesPerPixel, bool FullOpacity>
-void blendRowColour(const uchar* __restrict s, uchar* __restrict d, int count, unsigned opacity)
-{
-    for (int i = 0; i < count; ++i, s += 4, d += BytesPerPixel) {
-        const unsigned a = s[3];
-        const unsigned k = FullOpacity ? 255 - a : 255 - a * opacity / 255;
-        for (int b = 0; b < BytesPerPixel; ++b) {
-            const unsigned value = FullOpacity ? div255Small(d[b] * k) + s[b] : (d[b] * k + s[b] * opacity) / 255;
-            d[b] = (a == 0 || value > 255) ? d[b] : uchar(value);
-        }
-    }
-}
-
-// The full-opacity blend of one 32-bit pixel with two 16-bit lanes per word;
-// x / 255 is exact in a lane for every product of two bytes. Sets `overflow`
-// when a byte would not fit (colour above alpha), for the per-byte path to decide.
-inline quint32 blendWordFull(quint32 s, quint32 d, bool& overflow)
-{
-    const quint32 inverse = 255 - (s >> 24);
-    quint32 rb = (d & 0x00FF00FFu) * inverse;
-    quint32 ag = ((d >> 8) & 0x00FF00FFu) * inverse;
-    rb = (((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) + (s & 0x00FF00FFu);
-    ag = (((ag + 0x00010001u + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) + ((s >> 8) & 0x00FF00FFu);
-    overflow = ((rb | ag) & 0x01000100u) != 0;
-    return rb | ag << 8;
-}
-
-void blendRow32Full(const uchar* s, uchar* d, int count)
-{
-    for (int i = 0; i < count; ++i, s += 4, d += 4) {
-        quint32 source, target;
-        std::memcpy(&source, s, 4);
-        std::memcpy(&target, d, 4);
-        bool overflow = false;
-        const quint32 blended = (source >> 24) ? blendWordFull(source, target, overflow) : target;
-        if (overflow)
-            blendRowColour<4, true>(s, d, 1, 255);
-        else
-            std::memcpy(d, &blended, 4);
-    }
 }
 
 template <int BytesPerPixel>
@@ -200,19 +125,17 @@ void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int graySca
 {
     if (grayScale != -1)
         blendRowGrey<BytesPerPixel>(s, d, count, opacity, w);
-    else if (opacity == 255 && BytesPerPixel == 4)
-        blendRow32Full(s, d, count);
-    else if (opacity == 255)
-        blendRowColour<BytesPerPixel, true>(s, d, count, 255);
+    else if (BytesPerPixel == 4)
+        PixelKernels::blendRow32(s, d, count, opacity);
     else
-        blendRowColour<BytesPerPixel, false>(s, d, count, opacity);
+        PixelKernels::blendRow24(s, d, count, opacity);
 }
 
 } // namespace
 
 bool mirrorCopy(const PixelView& image, const PixelRect& rect, bool horizontal, bool vertical, PixelBuffer& out)
 {
-    if (!rectInside(image, rect) || !out.allocate(rect.width, rect.height))
+    if (!rectInside(image, rect) || !out.allocateUnfilled(rect.width, rect.height))
         return false;
     for (int y = 0; y < rect.height; ++y) {
         const int sourceY = rect.y + (vertical ? rect.height - 1 - y : y);
@@ -231,16 +154,25 @@ void scaleInto(const PixelView& image, const PixelRect& rect, uchar* dest, int d
 {
     const auto columns = axisSamples(rect.x, rect.width, destWidth, bilinear, false);
     const auto rows = axisSamples(bottomMemoryRow(image, rect), rect.height, destHeight, bilinear, !bilinear);
-    if (bilinear)
-        scaleBilinear(image, columns, rows, dest);
+    const qint64 rowBytes = qint64(destWidth) * 4;
+    const auto scaleRows = [&](int firstRow, int endRow) {
+        for (int r = firstRow; r < endRow; ++r) {
+            if (bilinear)
+                scaleBilinear(image, columns, rows[size_t(r)], dest + r * rowBytes);
+            else
+                scaleNearest(image, columns, rows[size_t(r)], dest + r * rowBytes);
+        }
+    };
+    if (overlaps(image, dest, rowBytes * destHeight))
+        scaleRows(0, destHeight);
     else
-        scaleNearest(image, columns, rows, dest);
+        forEachRowBand(destHeight, qint64(destWidth) * destHeight, scaleRows);
 }
 
 bool scale(const PixelView& image, const PixelRect& rect, int destWidth, int destHeight, bool bilinear,
            PixelBuffer& out)
 {
-    if (!rectInside(image, rect) || !out.allocate(destWidth, destHeight))
+    if (!rectInside(image, rect) || !out.allocateUnfilled(destWidth, destHeight))
         return false;
     scaleInto(image, rect, out.bits(), destWidth, destHeight, bilinear);
     return true;
@@ -280,7 +212,7 @@ void blend(const PixelView& source, const PixelRect& rect, BlendTarget& target, 
     if (left >= right || top >= bottom)
         return;
     const Mod_Y::GrayWeights weights = Mod_Y::GrayscaleWeights(grayScale);
-    for (int y = top; y < bottom; ++y) {
+    const auto blendRowAt = [&](int y) {
         const uchar* s = source.at(rect.x + left, rect.y + y);
         const int targetY = destY + y - target.originY;
         uchar* d = target.bits + qint64(target.height - 1 - targetY) * target.stride +
@@ -289,7 +221,19 @@ void blend(const PixelView& source, const PixelRect& rect, BlendTarget& target, 
             blendRow<4>(s, d, right - left, unsigned(opacity), grayScale, weights);
         else
             blendRow<3>(s, d, right - left, unsigned(opacity), grayScale, weights);
+    };
+    if (overlaps(source, target.bits, qint64(target.height) * target.stride)) {
+        for (int y = top; y < bottom; ++y)
+            blendRowAt(y);
+        return;
     }
+    // Each source row lands on its own target row, so bands never share a
+    // byte. Rows go bottom-up, in rising memory order, which the processor's
+    // prefetching follows far better than falling order.
+    forEachRowBand(bottom - top, qint64(right - left) * (bottom - top), [&](int firstRow, int endRow) {
+        for (int y = bottom - 1 - firstRow; y >= bottom - endRow; --y)
+            blendRowAt(y);
+    });
 }
 
 int rotationCanvasSide(int destWidth, int destHeight)
@@ -303,45 +247,18 @@ bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int de
     if (!rectInside(image, rect) || destWidth <= 0 || destHeight <= 0)
         return false;
     const int side = rotationCanvasSide(destWidth, destHeight);
-    if (!canvas.allocate(side, side))
+    if (!canvas.allocateUnfilled(side, side))
         return false;
     const double theta = -double(roundHalfEven(angle) % 360) * std::numbers::pi / 180;
-    const double cosine = std::cos(theta), sine = std::sin(theta);
-    const double scaleX = double(destWidth) / rect.width, scaleY = double(destHeight) / rect.height;
-    const double centre = side / 2.0;
-    for (int cy = 0; cy < side; ++cy) {
-        uchar* out = canvas.bits() + qint64(side - 1 - cy) * side * 4;
-        const double oy = cy + 0.5 - centre;
-        for (int cx = 0; cx < side; ++cx, out += 4) {
-            const double ox = cx + 0.5 - centre;
-            const double px = (ox * cosine - oy * sine) / scaleX + rect.width / 2.0;
-            const double py = (ox * sine + oy * cosine) / scaleY + rect.height / 2.0;
-            if (px < 0 || py < 0 || px >= rect.width || py >= rect.height)
-                continue;
-            if (!bilinear) {
-                std::memcpy(out, image.at(rect.x + int(px), rect.y + int(py)), 4);
-                continue;
-            }
-            const double fx = px - 0.5, fy = py - 0.5;
-            const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-            double sums[4] = {0, 0, 0, 0};
-            for (int y = y0; y <= y0 + 1; ++y) {
-                if (y < 0 || y >= rect.height)
-                    continue;
-                const double wy = 1 - std::abs(fy - y);
-                for (int x = x0; x <= x0 + 1; ++x) {
-                    if (x < 0 || x >= rect.width)
-                        continue;
-                    const double weight = (1 - std::abs(fx - x)) * wy;
-                    const uchar* p = image.at(rect.x + x, rect.y + y);
-                    for (int b = 0; b < 4; ++b)
-                        sums[b] += p[b] * weight;
-                }
-            }
-            for (int b = 0; b < 4; ++b)
-                out[b] = uchar(std::min(255, int(sums[b])));
-        }
-    }
+    const PixelKernels::RotationMap map{image,         rect,
+                                        std::cos(theta), std::sin(theta),
+                                        double(destWidth) / rect.width, double(destHeight) / rect.height,
+                                        side / 2.0};
+    forEachRowBand(side, qint64(side) * side, [&](int firstRow, int endRow) {
+        // Rising memory order (see blend).
+        for (int cy = endRow - 1; cy >= firstRow; --cy)
+            PixelKernels::rotateRow(map, cy, side, bilinear, canvas.bits() + qint64(side - 1 - cy) * side * 4);
+    });
     return true;
 }
 
