@@ -13,6 +13,8 @@ namespace {
 // the same size, so drawing the same picture again (a repaint) reuses memory
 // that is already in place.
 constexpr std::size_t largeBlock = std::size_t(4) << 20;
+// Larger blocks are freed at once: keeping them would hold too much memory.
+constexpr std::size_t largestKeptBlock = std::size_t(64) << 20;
 
 class SpareBlock {
 public:
@@ -71,7 +73,10 @@ void* allocateLargePixelBlock(std::size_t bytes)
 
 void freeLargePixelBlock(void* block, std::size_t bytes) noexcept
 {
-    spareBlock().keep(block, bytes);
+    if (bytes > largestKeptBlock)
+        std::free(block);
+    else
+        spareBlock().keep(block, bytes);
 }
 
 bool PixelBuffer::allocate(int w, int h)
