@@ -4,7 +4,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGparser.h"
-#include "image/object/PremultipliedAlpha.h"
+#include "../tests/support/StraightAlpha.h"
 
 #include <QByteArray>
 
@@ -37,20 +37,6 @@ void fillPixels(clsImageMMX& image, const uint8_t* pixels, size_t count, unsigne
     }
 }
 
-// PNG holds straight colour, c × 255 \ a, which the decoder premultiplies
-// again: half-transparent colours may come back a step darker.
-std::vector<uint8_t> afterStraightAlpha(const clsImageMMX& image)
-{
-    std::vector<uint8_t> pixels(image.bits(), image.bits() + size_t(image.Width()) * image.Height() * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a != 0 && a != 255)
-            for (size_t c = 0; c < 3; ++c)
-                pixels[i + c] = zw::premultiplied(zw::unpremultiplied(pixels[i + c], a), a);
-    }
-    return pixels;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -71,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray png;
     if (!image.SaveToStream_PNG(png))
         std::abort();
-    const std::vector<uint8_t> expected = afterStraightAlpha(image);
+    const std::vector<uint8_t> expected =
+        throughStraightAlpha(std::vector<uint8_t>(image.bits(), image.bits() + size_t(width) * height * 4));
     for (const bool withZlib : {true, false}) {
         zw::setZlibDisabled(!withZlib);
         clsImageMMX back;

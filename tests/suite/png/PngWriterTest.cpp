@@ -7,7 +7,7 @@
 
 #include <zeltwerk2010/Environment.h>
 
-#include "image/object/PremultipliedAlpha.h"
+#include "../../support/StraightAlpha.h"
 
 #include <cmath>
 #include <functional>
@@ -37,19 +37,6 @@ QByteArray chunkData(const QByteArray& png, const char* type)
 int colorTypeOf(const QByteArray& png)
 {
     return uint8_t(chunkData(png, "IHDR").at(9));
-}
-
-// PNG holds straight colour, c × 255 \ a, which decoding premultiplies again:
-// opaque and clear pixels come back exactly, half-transparent ones as this.
-std::vector<uint8_t> throughStraightAlpha(std::vector<uint8_t> pixels)
-{
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a != 0 && a != 255)
-            for (size_t c = 0; c < 3; ++c)
-                pixels[i + c] = zw::premultiplied(zw::unpremultiplied(pixels[i + c], a), a);
-    }
-    return pixels;
 }
 
 // The PNG passes pngcheck and both decoders give back the image.
