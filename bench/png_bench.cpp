@@ -171,7 +171,8 @@ struct Sample {
     std::string name;
     std::vector<QByteArray> files;       // PNG files to decode
     std::vector<ZlibStream> streams;      // their image data
-    std::vector<Rgba> images;             // source pixels, for encoding
+    std::vector<Rgba> sources;            // straight pixels the image objects are made from
+    std::vector<Rgba> images;             // what the image objects hold, as straight pixels again
 };
 
 std::vector<QByteArray> pngsuiteFiles()
@@ -243,7 +244,7 @@ void inflateZlib(benchmark::State& state, const Sample* sample)
 void encodeOurs(benchmark::State& state, const Sample* sample)
 {
     std::vector<std::unique_ptr<clsImageMMX>> images;
-    for (const Rgba& rgba : sample->images) {
+    for (const Rgba& rgba : sample->sources) {
         images.push_back(std::make_unique<clsImageMMX>());
         toImageObject(rgba, *images.back());
         images.back()->PngPropertySet(zw::pngProp_FilterMethod, zw::filterAdaptive);
@@ -268,14 +269,14 @@ void encodeLibpng(benchmark::State& state, const Sample* sample)
 double encodedSizeRatio(const Sample& sample)
 {
     double ours = 0, reference = 0;
-    for (const Rgba& rgba : sample.images) {
+    for (size_t i = 0; i < sample.sources.size(); ++i) {
         clsImageMMX image;
-        toImageObject(rgba, image);
+        toImageObject(sample.sources[i], image);
         image.PngPropertySet(zw::pngProp_FilterMethod, zw::filterAdaptive);
         QByteArray png;
         image.SaveToStream_PNG(png);
         ours += double(png.size());
-        reference += double(libpngEncode(rgba, 9).size());
+        reference += double(libpngEncode(sample.images[i], 9).size());
     }
     return ours / reference;
 }
@@ -299,8 +300,9 @@ void registerSample(const Sample& sample, bool withEncode)
 
 Sample generatedSample(std::string name, std::vector<Rgba> images)
 {
-    Sample sample{std::move(name), {}, {}, {}};
+    Sample sample{std::move(name), {}, {}, {}, {}};
     for (const Rgba& source : images) {
+        sample.sources.push_back(source);
         sample.images.push_back(asHeldByImageObject(source));
         const Rgba& rgba = sample.images.back();
         const std::vector<uint8_t> png = libpngEncode(rgba, 6);
@@ -313,7 +315,7 @@ Sample generatedSample(std::string name, std::vector<Rgba> images)
 
 Sample pngsuiteSample()
 {
-    Sample sample{"pngsuite", pngsuiteFiles(), {}, {}};
+    Sample sample{"pngsuite", pngsuiteFiles(), {}, {}, {}};
     for (const QByteArray& file : sample.files) {
         // The inflated size comes from a reference decode of the raw rows.
         spng_ctx* ctx = spng_ctx_new(0);
