@@ -399,7 +399,7 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
         // next pixel's first byte.
         const int wordCount = s == 1 ? count - 1 : 0;
         int i = 0;
-        // Every pixel is stored, the keyed ones as the 0 they already are.
+        // Every pixel is stored, keyed ones as 0: the image is not cleared first.
         for (; i < wordCount; ++i, dst += dstStep) {
             const quint32 rgb = qFromBigEndian<quint32>(row + i * 3) >> 8;
             storePixel<Streaming>(dst, rgb == key ? 0 : kOpaque | rgb);

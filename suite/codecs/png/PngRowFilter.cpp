@@ -3,7 +3,6 @@
 #include "codecs/png/PngFormat.h"
 
 #include <algorithm>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
