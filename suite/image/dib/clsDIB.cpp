@@ -1,5 +1,6 @@
 #include <zeltwerk2010/clsDIB.h>
 
+#include "image/dib/SelectedDibSection.h"
 #include "platform/gdi/Gdi.h"
 
 #include <limits>
@@ -25,15 +26,8 @@ bool clsDIB::Create(int newWidth, int newHeight, dibBPPCts Newbpp)
     info.bmiHeader.biBitCount = quint16(Newbpp);
     info.bmiHeader.biCompression = BI_RGB;
 
-    m_hDC = CreateCompatibleDC(0);
-    void* bits = nullptr;
-    m_hDIb = CreateDIBSection(m_hDC, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    if (!m_hDIb) {
-        Destroy();
+    if (!SelectedDibSection::open(info, m_hDC, m_hDIb, m_previousBitmap, m_bits))
         return false;
-    }
-    m_previousBitmap = SelectObject(m_hDC, m_hDIb);
-    m_bits = static_cast<uchar*>(bits);
     m_width = newWidth;
     m_height = newHeight;
     m_bpp = Newbpp;
@@ -44,14 +38,7 @@ bool clsDIB::Create(int newWidth, int newHeight, dibBPPCts Newbpp)
 
 void clsDIB::Destroy()
 {
-    if (m_hDC) {
-        if (m_previousBitmap)
-            SelectObject(m_hDC, m_previousBitmap);
-        DeleteObject(m_hDIb);
-        DeleteDC(m_hDC);
-    }
-    m_hDC = m_hDIb = m_previousBitmap = 0;
-    m_bits = nullptr;
+    SelectedDibSection::close(m_hDC, m_hDIb, m_previousBitmap, m_bits);
     m_width = m_height = m_bytesPerScanLine = m_size = 0;
     m_bpp = dibBPPCts(0);
 }

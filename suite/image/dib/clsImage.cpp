@@ -1,5 +1,6 @@
 #include <zeltwerk2010/clsImage.h>
 
+#include "image/dib/SelectedDibSection.h"
 #include "platform/gdi/Gdi.h"
 
 #include <limits>
@@ -16,7 +17,6 @@ bool clsImage::Create(int lWidth, int lHeight)
     const qint64 scanLine = (qint64(lWidth) * 3 + 3) & ~qint64(3);
     if (lWidth <= 0 || lHeight <= 0 || scanLine * lHeight > std::numeric_limits<qint32>::max())
         return false;
-    m_hDC = CreateCompatibleDC(0);
     BITMAPINFO info{};
     info.bmiHeader.biSize = 40;
     info.bmiHeader.biWidth = lWidth;
@@ -25,15 +25,8 @@ bool clsImage::Create(int lWidth, int lHeight)
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     info.bmiHeader.biSizeImage = quint32(scanLine * lHeight);
-    void* bits = nullptr;
-    m_hDIb = CreateDIBSection(m_hDC, &info, DIB_RGB_COLORS, &bits, 0, 0);
-    if (!m_hDIb) {
-        DeleteDC(m_hDC);
-        m_hDC = 0;
+    if (!SelectedDibSection::open(info, m_hDC, m_hDIb, m_previousBitmap, m_bits))
         return false;
-    }
-    m_previousBitmap = SelectObject(m_hDC, m_hDIb);
-    m_bits = static_cast<uchar*>(bits);
     m_width = lWidth;
     m_height = lHeight;
     return true;
@@ -66,13 +59,6 @@ void clsImage::LoadPictureBlt(qintptr hDC, int srcLeft, int srcTop, int srcWidth
 
 void clsImage::ClearUp()
 {
-    if (m_hDC) {
-        if (m_previousBitmap)
-            SelectObject(m_hDC, m_previousBitmap);
-        DeleteObject(m_hDIb);
-        DeleteDC(m_hDC);
-    }
-    m_hDC = m_hDIb = m_previousBitmap = 0;
-    m_bits = nullptr;
+    SelectedDibSection::close(m_hDC, m_hDIb, m_previousBitmap, m_bits);
     m_width = m_height = 0;
 }
