@@ -1,21 +1,12 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+#include "ZwImageRun.h"
 
-int runTool(const QStringList& arguments, QString* errors = nullptr)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZWIMAGE_PATH), arguments);
-    process.waitForFinished(60000);
-    if (errors)
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+namespace {
 
 // 20 x 10 with a 2-pixel transparent border around an opaque red block.
 QString framedPicture(const QTemporaryDir& dir)
@@ -37,7 +28,7 @@ TEST(ZwImageRender, StepsApplyInOrder)
     QTemporaryDir dir;
     const QString input = framedPicture(dir);
     const QString output = dir.filePath(QStringLiteral("out.bmp"));
-    ASSERT_EQ(runTool({"render", input, output, "trim", "scale=32x12", "grey=0", "shadow=2"}), 0);
+    ASSERT_EQ(zwimage({"render", input, output, "trim", "scale=32x12", "grey=0", "shadow=2"}).exitCode, 0);
     clsImageMMX result;
     ASSERT_TRUE(result.LoadPicFromFile(output));
     EXPECT_EQ(result.Width(), 36) << "16 wide after trimming, 32 after scaling, 4 more for the shadow";
@@ -48,21 +39,22 @@ TEST(ZwImageRender, StepsApplyInOrder)
     EXPECT_EQ(colour & 0xFF, (colour >> 8) & 0xFF) << "grey";
 
     const QString turned = dir.filePath(QStringLiteral("turned.bmp"));
-    ASSERT_EQ(runTool({"render", input, turned, "rotate=90"}), 0);
+    ASSERT_EQ(zwimage({"render", input, turned, "rotate=90"}).exitCode, 0);
     ASSERT_TRUE(result.LoadPicFromFile(turned));
     EXPECT_EQ(result.Width(), 22) << "square canvas of the diagonal";
 
     const QString jpeg = dir.filePath(QStringLiteral("out.jpg"));
-    ASSERT_EQ(runTool({"convert", input, jpeg}), 0);
+    ASSERT_EQ(zwimage({"convert", input, jpeg}).exitCode, 0);
     EXPECT_EQ(QImage(jpeg).size(), QSize(20, 10));
-    QString errors;
     const QString targa = dir.filePath(QStringLiteral("out.tga"));
-    ASSERT_EQ(runTool({"convert", input, targa}), 0);
-    EXPECT_EQ(runTool({"--no-bridge", "convert", targa, dir.filePath("x.jpg")}, &errors), 1);
-    EXPECT_TRUE(errors.contains(QStringLiteral("raster bridge"))) << qPrintable(errors);
+    ASSERT_EQ(zwimage({"convert", input, targa}).exitCode, 0);
+    const ToolRun withoutBridge = zwimage({"--no-bridge", "convert", targa, dir.filePath("x.jpg")});
+    EXPECT_EQ(withoutBridge.exitCode, 1);
+    EXPECT_TRUE(withoutBridge.err.contains(QStringLiteral("raster bridge"))) << qPrintable(withoutBridge.err);
 
-    EXPECT_EQ(runTool({"render", input, output, "blur=3"}, &errors), 1);
-    EXPECT_TRUE(errors.contains(QStringLiteral("unknown step blur=3")));
-    EXPECT_EQ(runTool({"render", input, output, "grey=9"}, &errors), 1);
-    EXPECT_EQ(runTool({"render", input, output}, &errors), 2) << "no steps";
+    const ToolRun unknownStep = zwimage({"render", input, output, "blur=3"});
+    EXPECT_EQ(unknownStep.exitCode, 1);
+    EXPECT_TRUE(unknownStep.err.contains(QStringLiteral("unknown step blur=3")));
+    EXPECT_EQ(zwimage({"render", input, output, "grey=9"}).exitCode, 1);
+    EXPECT_EQ(zwimage({"render", input, output}).exitCode, 2) << "no steps";
 }

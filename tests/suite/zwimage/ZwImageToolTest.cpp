@@ -7,22 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ZwImageRun.h"
+
 namespace {
-
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-ToolRun zwimage(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZWIMAGE_PATH), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
-}
 
 QString corpus(const char* name)
 {
