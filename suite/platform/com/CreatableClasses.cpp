@@ -4,6 +4,7 @@
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 #include <zeltwerk2010/clsStrAppend.h>
+#include <zeltwerk2010/clsSubClass.h>
 
 namespace zw::com {
 namespace {
@@ -27,6 +28,7 @@ std::span<const CreatableClass> creatableClasses()
         creatable<clsGIF>(),
         creatable<clsDIB>(),
         creatable<clsStrAppend>(),
+        creatable<clsSubClass>(),
     };
     return table;
 }
