@@ -10,6 +10,9 @@ namespace zw::win {
 namespace {
 
 constexpr quint8 opaque = 255;
+// Qt reads an empty mask as "no mask"; a window whose region is empty shows
+// nothing, so it gets a mask that lies wholly outside it.
+const QRect nothingShown(-1, -1, 1, 1);
 
 RECT toRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
@@ -26,6 +29,24 @@ void setFlag(QWidget* widget, Qt::WindowType flag, bool on)
         return;
     const bool visible = widget->isVisible();
     widget->setWindowFlag(flag, on);
+    if (visible)
+        widget->show();
+}
+
+// Qt gives a window its default decorations, system menu included, unless
+// they are customised; as on Windows, the window buttons go with the menu.
+void setSystemMenu(QWidget* widget, bool on)
+{
+    if (widget->windowFlags().testFlag(Qt::WindowSystemMenuHint) == on)
+        return;
+    Qt::WindowFlags flags = widget->windowFlags();
+    if (on)
+        flags |= Qt::WindowSystemMenuHint;
+    else
+        flags = (flags | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                & ~(Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const bool visible = widget->isVisible();
+    widget->setWindowFlags(flags);
     if (visible)
         widget->show();
 }
@@ -66,8 +87,11 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     }
     if (!(flags & SWP_NOMOVE))
         widget->move(x, y);
-    if (!(flags & SWP_NOSIZE))
-        widget->resize(cx, cy);
+    if (!(flags & SWP_NOSIZE)) {
+        // the size given is the outer size, frame included
+        const QSize frame = widget->isWindow() ? widget->frameGeometry().size() - widget->size() : QSize();
+        widget->resize(std::max(0, cx - frame.width()), std::max(0, cy - frame.height()));
+    }
     if (flags & SWP_HIDEWINDOW)
         widget->hide();
     if (flags & SWP_SHOWWINDOW) {
@@ -155,7 +179,7 @@ qint32 SetWindowLong(HWND window, int index, qint32 value)
     QWidget* widget = entry->widget;
     if (index == GWL_STYLE) {
         if (widget->isWindow())
-            setFlag(widget, Qt::WindowSystemMenuHint, bits & WS_SYSMENU);
+            setSystemMenu(widget, bits & WS_SYSMENU);
         widget->setEnabled(!(bits & WS_DISABLED));
         widget->setVisible(bits & WS_VISIBLE);
     } else {
@@ -198,7 +222,8 @@ int SetWindowRgn(HWND window, HRGN region, bool redraw)
     if (!widget || (region && gdi::GetObjectType(region) != gdi::OBJ_REGION))
         return 0;
     if (region) {
-        widget->setMask(gdi::RegionToQRegion(region));
+        const QRegion area = gdi::RegionToQRegion(region);
+        widget->setMask(area.isEmpty() ? QRegion(nothingShown) : area);
         gdi::DeleteObject(region); // the window owns it now
     } else {
         widget->clearMask();
@@ -213,7 +238,8 @@ int GetWindowRgn(HWND window, HRGN region)
     const QWidget* widget = widgetOf(window);
     if (!widget || gdi::GetObjectType(region) != gdi::OBJ_REGION || widget->mask().isEmpty())
         return gdi::RGN_ERROR;
-    const HRGN copy = gdi::CreateRegionFromQRegion(widget->mask());
+    const QRegion mask = widget->mask();
+    const HRGN copy = gdi::CreateRegionFromQRegion(mask == QRegion(nothingShown) ? QRegion() : mask);
     const int type = gdi::CombineRgn(region, copy, 0, gdi::RGN_COPY);
     gdi::DeleteObject(copy);
     return type;
