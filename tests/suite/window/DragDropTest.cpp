@@ -11,6 +11,7 @@
 
 using namespace windowtest;
 using namespace zw::win;
+namespace gdi = zw::gdi;
 
 namespace {
 
@@ -152,6 +153,29 @@ TEST(ImageLists, StripsMasksIconsAndDrawing)
     EXPECT_FALSE(ImageList_Draw(list, 4, dc, 0, 0, 0));
     zw::gdi::SelectObject(dc, previous);
     zw::gdi::DeleteDC(dc);
+
+    // an icon: its mask cuts the corner pixel away, its size follows the list's
+    QImage colour(32, 32, QImage::Format_ARGB32);
+    colour.fill(0xFF00FF00);
+    QImage mask(32, 32, QImage::Format_ARGB32);
+    mask.fill(0xFF000000);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            mask.setPixel(x, y, 0xFFFFFFFF);
+    gdi::ICONINFO info;
+    info.hbmColor = gdi::CreateBitmapFromImage(colour);
+    info.hbmMask = gdi::CreateBitmapFromImage(mask);
+    const gdi::HICON icon = gdi::CreateIconIndirect(&info);
+    EXPECT_EQ(ImageList_AddIcon(list, icon), 4);
+    const QImage fromIcon = imageListImage(list, 4);
+    EXPECT_EQ(fromIcon.size(), QSize(side, side));
+    EXPECT_EQ(qAlpha(fromIcon.pixel(0, 0)), 0);
+    EXPECT_EQ(fromIcon.pixel(8, 8), 0xFF00FF00u);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 0, icon), 0);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 9, icon), -1);
+    gdi::DestroyIcon(icon);
+    gdi::DeleteObject(info.hbmColor);
+    gdi::DeleteObject(info.hbmMask);
 
     EXPECT_EQ(ImageList_Add(list, 0, 0), -1);
     EXPECT_EQ(ImageList_Add(12345, strip, 0), -1);
