@@ -75,7 +75,6 @@ ToolTipWindow::ToolTipWindow(QWidget* owner, ToolTipLook look)
     connect(&m_popup, &QTimer::timeout, this, &QWidget::hide);
     m_hover.setInterval(m_look.initialDelay);
     m_popup.setInterval(m_look.popupDelay);
-    owner->setMouseTracking(true);
     owner->installEventFilter(this);
     layOut();
 }
@@ -138,7 +137,8 @@ void ToolTipWindow::popUp(QPoint cursor)
     QPoint at;
     if (m_look.centred && m_owner) {
         const QRect owner(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size());
-        at = QPoint(owner.center().x() - (m_look.balloon ? m_stemX : width() / 2), owner.bottom() + 1);
+        const int centre = owner.x() + owner.width() / 2;
+        at = QPoint(centre - (m_look.balloon ? m_stemX : width() / 2), owner.bottom() + 1);
     } else {
         at = m_look.balloon ? cursor - QPoint(m_stemX, 0) : cursor + QPoint(0, cursorGap);
     }

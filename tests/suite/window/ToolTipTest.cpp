@@ -160,6 +160,41 @@ TEST_F(ToolTipTest, ShowsWhenTheMouseRestsOnTheOwnerAndHidesOnAClick)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(ToolTipTest, PlacedBelowTheCursorAtTheStemOrCentredUnderTheOwner)
+{
+    owner.setGeometry(300, 200, 120, 40);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    const QPoint cursor(320, 210);
+    zw::ToolTipWindow* window = tipOf(tip.Create(ownerWindow, "Tip"));
+    window->popUp(cursor);
+    EXPECT_EQ(window->pos(), cursor + QPoint(0, 20));
+    window = tipOf(tip.Create(ownerWindow, "Tip", 8, clsToolTip::TTBalloonAlways));
+    window->popUp(cursor);
+    EXPECT_EQ(window->pos(), cursor - QPoint(16, 0)); // the stem's tip on the cursor
+    EXPECT_TRUE(window->mask().contains(QPoint(16, 1)));
+    window = tipOf(tip.Create(ownerWindow, "Tip", 8, clsToolTip::TTStandardAlways, true));
+    window->popUp(cursor);
+    EXPECT_EQ(window->pos(), QPoint(360 - window->width() / 2, 240));
+}
+
+TEST_F(ToolTipTest, IfActiveStylesWaitForAnActiveWindow)
+{
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    for (int style : {clsToolTip::TTStandardIfActive, clsToolTip::TTBalloonIfActive, clsToolTip::TTStandardAlways}) {
+        zw::ToolTipWindow* window = tipOf(tip.Create(ownerWindow, "Tip", 8, style, false, 0, "", -2147483630, -2147483624, 10));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&owner, &enter);
+        QTest::qWait(120);
+        EXPECT_EQ(window->isVisible(), style == clsToolTip::TTStandardAlways) << style;
+    }
+}
+
 TEST_F(ToolTipTest, DestroyAndAGoneOwnerLeaveNothingBehind)
 {
     const qintptr made = tip.Create(ownerWindow, "Tip");
