@@ -124,19 +124,22 @@ std::vector<QVariant> firstRow(const QString& sql)
     return row;
 }
 
-QString accountDescription(qint64 key)
+// Empty when the record is no longer there.
+std::optional<QString> accountDescription(qint64 key)
 {
     const auto row = firstRow(QStringLiteral("select Cognome from Anagrafica where ANAGRAFICAID = ") + QString::number(key));
-    return row.empty() ? QString() : row[0].toString();
+    if (row.empty())
+        return std::nullopt;
+    return row[0].toString();
 }
 
 // Date, amount and causale of a movement, as the user reads them.
-QString movementDescription(qint64 key)
+std::optional<QString> movementDescription(qint64 key)
 {
     const auto row = firstRow(QStringLiteral("select DataPagamento, Importo, Causale from Pagamenti where PagamentiID = ")
                               + QString::number(key));
     if (row.empty())
-        return QString();
+        return std::nullopt;
     const auto date = storedDateTime(row[0].toString());
     const auto amount = storedAmount(row[1]);
     return QStringList{date ? date->toString(QStringLiteral("dd/MM/yyyy")) : row[0].toString(),
@@ -434,11 +437,11 @@ void frmGeneralGrid::cmdDelete_Click()
 
 // The question names the record on its second line; false without a Yes,
 // or when the record is no longer there.
-bool frmGeneralGrid::confirmDelete(const QString& description)
+bool frmGeneralGrid::confirmDelete(const std::optional<QString>& description)
 {
-    if (description.isEmpty())
+    if (!description)
         return false;
-    return MyMsgBox(QStringLiteral("Sei sicuro di voler eliminare il record?\n") + description, MsgBoxStyle::YesNo, Title)
+    return MyMsgBox(QStringLiteral("Sei sicuro di voler eliminare il record?\n") + *description, MsgBoxStyle::YesNo, Title)
         == MsgBoxResult::Yes;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class ZeltXPButton;
 class ZeltXPForm;
 class ZeltXPLabel;
@@ -55,7 +57,7 @@ private:
     void EliminaPagamento(qint64 key);
     void showTotal(const QString& caption);
     void selectCurrentRow();
-    bool confirmDelete(const QString& description);
+    bool confirmDelete(const std::optional<QString>& description);
     void openWindowOfMode(const QString& prefix);
     ZeltXPButton* addButton(const char* name, const char* caption, int left, void (frmGeneralGrid::*command)());
 
