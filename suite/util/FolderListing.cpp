@@ -135,6 +135,8 @@ FolderLevel listFolderLevel(const QString& folder, bool showHiddenFolders, bool 
 {
     setListingRunning(false);
     FolderLevel level;
+    if (folder.isEmpty())
+        return level;
     const QString folderPath = withSeparator(folder);
     const QByteArray folderBytes = QFile::encodeName(folderPath);
     const DirHandle dir(::opendir(folderBytes.constData()));
@@ -184,7 +186,9 @@ QStringList listFilesRecursively(const QString& folder, quint32 attributeMask, c
     constexpr quint32 SpecialBits = AttrHidden | AttrSystem | AttrDirectory;
     const QString start = withSeparator(folder);
     struct stat startStatus {};
-    if (::stat(QFile::encodeName(start).constData(), &startStatus) != 0 || !S_ISDIR(startStatus.st_mode)) {
+    // An empty name would walk the whole file system from its root.
+    if (folder.isEmpty() || ::stat(QFile::encodeName(start).constData(), &startStatus) != 0
+        || !S_ISDIR(startStatus.st_mode)) {
         if (visited)
             visited->clear();
         return {QString()};

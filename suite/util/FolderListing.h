@@ -23,12 +23,13 @@ struct FolderLevel {
 // files with "*" and their type description added). Folders are taken when
 // their attributes are exactly 16, 17 or 48, or 22 with `showHiddenFolders`;
 // files, when `showFiles`, are those with the archive bit or normal alone.
-// Runs under the thread's listing-in-progress flag: once the flag is cleared
+// An empty `folder` names none. Runs under the thread's listing-in-progress flag: once the flag is cleared
 // it stops after the current entry and leaves out files not yet described.
 FolderLevel listFolderLevel(const QString& folder, bool showHiddenFolders, bool showFiles, const Pump& pump);
 
 // The files of `folder` and of all its subfolders, breadth first, as an array
-// whose element 0 is empty; { "" } when the folder does not exist. Entries
+// whose element 0 is empty; { "" } when the folder does not exist or is not
+// named (an empty name). Entries
 // whose hidden, system or folder attributes are not all in `attributeMask`
 // are left out. Every folder is visited once, however many links lead to it.
 // A non-empty `defaultExt` keeps the files whose last three characters equal

@@ -36,12 +36,17 @@ QString rootFolder()
            + QStringLiteral("/zeltwerk2010/registry");
 }
 
+QString rootKeyFileName(const QString& rootKeyName)
+{
+    return rootFolder() + QLatin1Char('/') + rootKeyName + QStringLiteral(".ini");
+}
+
 std::unique_ptr<QSettings> openRootKey(const QString& rootKeyName)
 {
     const QString folder = rootFolder();
     if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
         QFile::setPermissions(folder, OwnerOnlyFolder);
-    const QString fileName = folder + QLatin1Char('/') + rootKeyName + QStringLiteral(".ini");
+    const QString fileName = rootKeyFileName(rootKeyName);
     createOwnerOnly(fileName);
     return std::make_unique<QSettings>(fileName, QSettings::IniFormat);
 }

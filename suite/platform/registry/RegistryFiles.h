@@ -12,6 +12,7 @@
 namespace zw::registry {
 
 QString rootFolder();
+QString rootKeyFileName(const QString& rootKeyName);
 std::unique_ptr<QSettings> openRootKey(const QString& rootKeyName);
 // Keeps a root key's file readable by its owner only after a write.
 void restrictToOwner(const QSettings& rootKey);

@@ -2,6 +2,8 @@
 
 #include "platform/registry/RegistryFiles.h"
 
+#include <QFileInfo>
+
 #include <array>
 #include <utility>
 
@@ -127,7 +129,8 @@ std::optional<RegistryKey> RegistryKey::resolve(quint32 root, const QString& pat
 {
     const QString rootName = rootKeyName(root);
     const QStringList names = path.split(KeySeparator, Qt::SkipEmptyParts);
-    if (rootName.isEmpty() || names.isEmpty())
+    // Reading never creates the root key's file.
+    if (rootName.isEmpty() || names.isEmpty() || (!create && !QFileInfo::exists(rootKeyFileName(rootName))))
         return std::nullopt;
     std::shared_ptr<QSettings> file = openRootKey(rootName);
     QString settingsPath;

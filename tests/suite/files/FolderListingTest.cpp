@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMetaObject>
 #include <QTimer>
 
@@ -75,20 +76,32 @@ TEST_F(ListingTest, FoldersAndFilesSortedWithRecordsAndTypeDescriptions)
     EXPECT_EQ(ixp.GetAllFilesX(root().chopped(1)), files); // the separator is added when missing
 }
 
+// Half a kilobyte rounds up; thousands are grouped as the user's locale groups them.
 TEST_F(ListingTest, SizesRoundToWholeKilobytes)
 {
-    const std::pair<int, const char*> cases[] = {{0, "0 KB"}, {100, "0 KB"}, {511, "0 KB"}, {512, "1 KB"},
-                                                 {1535, "1 KB"}, {1536, "2 KB"}, {1024 * 1234, "1,234 KB"}};
-    for (const auto& [bytes, shown] : cases) {
-        makeFile(QStringLiteral("f%1").arg(bytes), QByteArray(bytes, 'x'));
+    struct Case {
+        int bytes;
+        const char* inC;
+        const char* inItalian;
+    };
+    const Case cases[] = {{0, "0 KB", "0 KB"},       {100, "0 KB", "0 KB"},   {511, "0 KB", "0 KB"},
+                          {512, "1 KB", "1 KB"},     {1535, "1 KB", "1 KB"},  {1536, "2 KB", "2 KB"},
+                          {1024 * 1234, "1,234 KB", "1.234 KB"}};
+    for (const Case& c : cases)
+        makeFile(QStringLiteral("f%1").arg(c.bytes), QByteArray(c.bytes, 'x'));
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Italian, QLocale::Italy)}) {
+        QLocale::setDefault(locale);
+        const QStringList records = ixp.GetAllFilesX(root());
+        ASSERT_EQ(records.size(), qsizetype(std::size(cases)));
+        for (const QString& record : records) {
+            const QStringList fields = fieldsOf(record);
+            const int bytes = fields[0].mid(1).toInt();
+            const auto expected = std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.bytes == bytes; });
+            ASSERT_NE(expected, std::end(cases));
+            EXPECT_EQ(fields[4], QLatin1String(locale == QLocale::c() ? expected->inC : expected->inItalian)) << bytes;
+        }
     }
-    for (const QString& record : ixp.GetAllFilesX(root())) {
-        const QStringList fields = fieldsOf(record);
-        const int bytes = fields[0].mid(1).toInt();
-        const auto expected = std::find_if(std::begin(cases), std::end(cases), [&](const auto& c) { return c.first == bytes; });
-        ASSERT_NE(expected, std::end(cases));
-        EXPECT_EQ(fields[4], QLatin1String(expected->second)) << bytes;
-    }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(ListingTest, HiddenFoldersAndAttributeRules)
@@ -128,12 +141,14 @@ TEST_F(ListingTest, FoldersWithDotsAreListedWithoutFiles)
     EXPECT_TRUE(files.isEmpty());
 }
 
-TEST_F(ListingTest, MissingFolderGivesEmptyLists)
+TEST_F(ListingTest, MissingOrUnnamedFolderGivesEmptyLists)
 {
-    QStringList files{QStringLiteral("stale")};
-    EXPECT_TRUE(ixp.GetAllDirectories(root() + QStringLiteral("missing/"), files, true, true).isEmpty());
-    EXPECT_TRUE(files.isEmpty());
-    EXPECT_TRUE(ixp.GetAllFilesX(root() + QStringLiteral("missing/")).isEmpty());
+    for (const QString& folder : {root() + QStringLiteral("missing/"), QString()}) {
+        QStringList files{QStringLiteral("stale")};
+        EXPECT_TRUE(ixp.GetAllDirectories(folder, files, true, true).isEmpty());
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_TRUE(ixp.GetAllFilesX(folder).isEmpty());
+    }
 }
 
 TEST_F(ListingTest, HostileNamesAreListedOrSkippedWithoutBreakingOtherRecords)
@@ -215,6 +230,7 @@ TEST_F(RecursiveListingTest, MissingFolderAndDefaultExtension)
     QStringList folders{QStringLiteral("stale")};
     EXPECT_EQ(ixp.xGetAllFiles(root() + QStringLiteral("missing"), &folders), QVariant(QStringList{QString()}));
     EXPECT_EQ(ixp.xGetAllFiles(makeFile(QStringLiteral("plain"))), QVariant(QStringList{QString()}));
+    EXPECT_EQ(ixp.xGetAllFiles(QString()), QVariant(QStringList{QString()}));
     EXPECT_TRUE(folders.isEmpty());
 
     makeFile(QStringLiteral("x.JPG"));
