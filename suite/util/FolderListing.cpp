@@ -125,6 +125,7 @@ void addDescriptions(QStringList& records, FileTypes& types)
             return;
         }
         const QString name = records.at(i).section(FieldSeparator, 0, 0);
+        Q_ASSERT(!name.isEmpty());
         records[i] += FieldSeparator + types.description(FileTypes::extensionOf(name));
     }
 }
@@ -242,6 +243,7 @@ QStringList listFilesRecursively(const QString& folder, quint32 attributeMask, c
                 kept.append(files.at(i));
         files = kept;
     }
+    Q_ASSERT(!files.isEmpty() && files.first().isEmpty());
     if (visited)
         *visited = folders;
     return files;

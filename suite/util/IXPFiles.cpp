@@ -12,7 +12,6 @@
 #include "util/SystemImageList.h"
 #include "util/SystemInformation.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +21,6 @@
 #include <QSysInfo>
 #include <QWidget>
 
-#include <array>
 #include <climits>
 #include <cstdlib>
 #include <unistd.h>

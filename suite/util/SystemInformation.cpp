@@ -2,8 +2,6 @@
 
 #include "util/SystemImageList.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkInformation>

@@ -123,6 +123,7 @@ QString rootKeyName(quint32 root)
 RegistryKey::RegistryKey(std::shared_ptr<QSettings> file, QString settingsPath)
     : m_file(std::move(file)), m_path(std::move(settingsPath))
 {
+    Q_ASSERT(m_file && !m_path.isEmpty());
 }
 
 std::optional<RegistryKey> RegistryKey::resolve(quint32 root, const QString& path, bool create)
