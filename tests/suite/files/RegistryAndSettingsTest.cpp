@@ -2,8 +2,11 @@
 
 #include <zeltwerk2010/zeltwerk2010.h>
 
+#include "util/LibraryRegistration.h"
+
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 
 #include <dlfcn.h>
 
@@ -186,6 +189,20 @@ TEST_F(RegistrationTest, RegistersAndUnregistersTheLibraryItself)
 
     EXPECT_EQ(ixp.DLLRegisterService(self, false), IXPFiles::regSuccess);
     EXPECT_FALSE(ixp.GetKeyValue(ClassesRoot, classId, QString(), id));
+}
+
+// A registration still running when the wait ends is left to finish on its own thread.
+TEST_F(RegistrationTest, SlowAndFailingEntryPoints)
+{
+    using zw::util::RegistrationResult;
+    using zw::util::runSelfRegistration;
+    const QString library = QStringLiteral(ZW_SELFREGISTRATION_LIBRARY);
+    EXPECT_EQ(runSelfRegistration(library, true, std::chrono::milliseconds(20)), RegistrationResult::ThreadTimedOut);
+    EXPECT_EQ(runSelfRegistration(library, true, std::chrono::milliseconds(5000)), RegistrationResult::Success);
+    EXPECT_EQ(ixp.DLLRegisterService(library, false), IXPFiles::regFailEntryPoint);
+    // The abandoned thread ends and lets the library go; loading it again works.
+    QThread::msleep(400);
+    EXPECT_EQ(runSelfRegistration(library, true, std::chrono::milliseconds(5000)), RegistrationResult::Success);
 }
 
 TEST_F(RegistrationTest, AMissingLibraryAnswersLoadFailure)
