@@ -1,7 +1,5 @@
 #include "util/SystemImageList.h"
 
-#include <QAbstractFileIconProvider>
-
 namespace zw::util {
 
 SystemImageList& SystemImageList::instance()
@@ -18,21 +16,6 @@ int SystemImageList::indexOf(const QString& iconName)
         return int(found);
     m_names.append(iconName);
     return int(m_names.size() - 1);
-}
-
-QIcon SystemImageList::icon(int index) const
-{
-    QString name;
-    {
-        const std::lock_guard lock(m_mutex);
-        if (index < 0 || index >= m_names.size())
-            return {};
-        name = m_names.at(index);
-    }
-    const bool folder = name == QLatin1String("folder");
-    const QIcon fallback = QAbstractFileIconProvider().icon(folder ? QAbstractFileIconProvider::Folder
-                                                                   : QAbstractFileIconProvider::File);
-    return QIcon::fromTheme(name, fallback);
 }
 
 qintptr SystemImageList::handle() const

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 #include <QStringList>
 
 #include <mutex>
 
 // The library's list of small icons that listings refer to by index: one
-// entry per icon name (a MIME type's icon, "folder", "drive-harddisk"),
-// added the first time a listing needs it and kept for the process.
+// entry per desktop-theme icon name (a MIME type's icon, "folder",
+// "drive-harddisk"), added the first time a listing needs it and kept for
+// the process.
 namespace zw::util {
 
 class SystemImageList {
@@ -16,15 +16,13 @@ public:
     static SystemImageList& instance();
 
     int indexOf(const QString& iconName);
-    // The icon of an index, from the desktop theme; empty for an unknown index.
-    QIcon icon(int index) const;
     // An opaque handle naming this list.
     qintptr handle() const;
 
 private:
     SystemImageList() = default;
 
-    mutable std::mutex m_mutex;
+    std::mutex m_mutex;
     QStringList m_names;
 };
 
