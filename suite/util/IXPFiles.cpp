@@ -12,6 +12,7 @@
 #include "util/SystemImageList.h"
 #include "util/SystemInformation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,13 +39,15 @@ const QChar PathSeparator = QLatin1Char('/');
 const QString TemporaryFileSuffix = QStringLiteral(".tmp");
 const QString UniquePart = QStringLiteral("XXXXXX");
 
-// The pump of a listing: the object's hook while the object lives.
+// The pump of one listing: the object's hook, while the object lives, at the
+// listing's first step and then every EventPump::Interval milliseconds.
 Pump pumpOf(IXPFiles* object, void (IXPFiles::*hook)())
 {
-    return [guard = QPointer<IXPFiles>(object), hook] {
+    EventPump pump([guard = QPointer<IXPFiles>(object), hook] {
         if (guard)
             (guard.data()->*hook)();
-    };
+    });
+    return [pump]() mutable { pump(); };
 }
 
 std::optional<RegistryValue> readRegistryValue(qint64 root, const QString& keyName, const QString& valueName)
@@ -116,8 +119,8 @@ IXPFiles::~IXPFiles()
 
 void IXPFiles::keepResponsive()
 {
-    thread_local EventPump pump;
-    pump();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
 }
 
 void IXPFiles::stopRunningListing()

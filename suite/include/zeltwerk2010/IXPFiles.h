@@ -137,8 +137,8 @@ public:
     Q_INVOKABLE qint16 DLLRegisterService(const QString& FileLocation, bool Register);
 
 protected:
-    // Called after each step of a listing: processes pending events at its
-    // first call and then at least every 10 milliseconds.
+    // Processes pending events; a listing calls it at its first step and
+    // then at least every 10 milliseconds.
     virtual void keepResponsive();
     // Stops the listing running on the calling thread.
     static void stopRunningListing();

@@ -280,6 +280,11 @@ TEST_F(ListingTest, TheEndOfAnObjectStopsTheRunningListing)
     auto* other = new IXPFiles;
     QTimer::singleShot(0, [&] { delete other; });
     EXPECT_TRUE(ixp.GetAllFilesX(root()).isEmpty());
+
+    // Also the object whose listing runs: the listing ends without touching it again.
+    auto* running = new IXPFiles;
+    QTimer::singleShot(0, [&] { delete running; });
+    EXPECT_TRUE(running->GetAllFilesX(root()).isEmpty());
 }
 
 TEST_F(ListingTest, ByReferenceArgumentsAreWrittenBackWhenCalledByName)
