@@ -2,6 +2,7 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 
 #include "platform/registry/RegistryKey.h"
+#include "platform/window/Window.h"
 #include "util/AnsiText.h"
 #include "util/ConnectionSettings.h"
 #include "util/EventPump.h"
@@ -20,7 +21,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QWidget>
 
 #include <climits>
 #include <cstdlib>
@@ -155,8 +155,7 @@ QString IXPFiles::GetAllDrives()
 
 QString IXPFiles::GetFolder(qintptr hwnd, const QString& sTitle)
 {
-    QWidget* owner = hwnd ? QWidget::find(WId(hwnd)) : nullptr;
-    return zw::prompts().chooseFolder(sTitle, owner);
+    return zw::prompts().chooseFolder(sTitle, zw::win::widgetOf(hwnd));
 }
 
 QString IXPFiles::GetCurrentDesktopPath(qint32 PID)

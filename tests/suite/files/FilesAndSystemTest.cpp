@@ -3,6 +3,8 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/zeltwerk2010.h>
 
+#include "platform/window/Window.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QVersionNumber>
+#include <QWidget>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -195,6 +198,26 @@ TEST_F(FolderPickerTest, AsksThePromptServiceAndGivesEmptyOnCancel)
     EXPECT_EQ(ixp.GetFolder(0), root());
     EXPECT_TRUE(ixp.GetFolder(0, QStringLiteral("Backup folder")).isEmpty());
     EXPECT_EQ(prompts->shownPrompts(), (QStringList{QStringLiteral("Select a Directory:"), QStringLiteral("Backup folder")}));
+    zw::installPromptService(nullptr);
+}
+
+TEST_F(FolderPickerTest, TheWindowHandleNamesTheDialogsOwner)
+{
+    struct OwnerRecorder : zw::ScriptedPromptService {
+        QString chooseFolder(const QString& title, QWidget* owner) override
+        {
+            owners.append(owner);
+            return ScriptedPromptService::chooseFolder(title, owner);
+        }
+        QList<QWidget*> owners;
+    };
+    auto prompts = std::make_shared<OwnerRecorder>();
+    zw::installPromptService(prompts);
+    QWidget window;
+    ixp.GetFolder(zw::win::handleOf(&window));
+    ixp.GetFolder(0);
+    ixp.GetFolder(987654);
+    EXPECT_EQ(prompts->owners, (QList<QWidget*>{&window, nullptr, nullptr}));
     zw::installPromptService(nullptr);
 }
 
