@@ -1,6 +1,8 @@
 #include "platform/com/CreatableClasses.h"
 
+#include <zeltwerk2010/IXP.h>
 #include <zeltwerk2010/clsDIB.h>
+#include <zeltwerk2010/clsDIBSurface.h>
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 #include <zeltwerk2010/clsStrAppend.h>
@@ -27,6 +29,8 @@ std::span<const CreatableClass> creatableClasses()
         creatable<clsGIF>(),
         creatable<clsDIB>(),
         creatable<clsStrAppend>(),
+        creatable<IXP>(),
+        creatable<clsDIBSurface>(),
     };
     return table;
 }
