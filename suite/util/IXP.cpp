@@ -39,6 +39,8 @@ QString stringAt(qintptr address)
 
 IXP::IXP(QObject* parent) : QObject(parent)
 {
+    // Registering the list type lets late-bound callers fill it from a list of values.
+    qRegisterMetaType<QList<int>>();
     IXPThreadState::current().hexRoutines = std::make_unique<HexRoutines>();
 }
 

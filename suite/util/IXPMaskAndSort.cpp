@@ -48,7 +48,7 @@ std::optional<QChar> accepted(QChar placeholder, QChar key)
 }
 
 // The bounds of the range to sort, when they and every index in it are usable.
-std::optional<std::pair<qsizetype, qsizetype>> sortRange(const QList<qint32>& index, qsizetype valueCount,
+std::optional<std::pair<qsizetype, qsizetype>> sortRange(const QList<int>& index, qsizetype valueCount,
                                                          const QVariant& lowerBound, const QVariant& upperBound)
 {
     const qsizetype low = lowerBound.isValid() ? lowerBound.toLongLong() : 0;
@@ -62,7 +62,7 @@ std::optional<std::pair<qsizetype, qsizetype>> sortRange(const QList<qint32>& in
 }
 
 template <class Greater>
-void sortIndex(QList<qint32>& index, qsizetype valueCount, const QVariant& lower, const QVariant& upper,
+void sortIndex(QList<int>& index, qsizetype valueCount, const QVariant& lower, const QVariant& upper,
                Greater greater)
 {
     const auto range = sortRange(index, valueCount, lower, upper);
@@ -113,7 +113,7 @@ void IXP::prepare_mask(QObject* myTxt, const QString& m_Mask, qint32 iStart, boo
     zw::latebound::setProperty(myTxt, QStringLiteral("Text"), text);
 }
 
-void IXP::SortLongIndexArray(const QList<qint32>& TheArray, QList<qint32>& TheIndex, const QVariant& LowerBound,
+void IXP::SortLongIndexArray(const QList<int>& TheArray, QList<int>& TheIndex, const QVariant& LowerBound,
                              const QVariant& UpperBound)
 {
     const qint32* values = TheArray.constData();
@@ -121,7 +121,7 @@ void IXP::SortLongIndexArray(const QList<qint32>& TheArray, QList<qint32>& TheIn
               [values](qint32 a, qint32 b) { return values[a] > values[b]; });
 }
 
-void IXP::SortStringIndexArray(const QStringList& TheArray, QList<qint32>& TheIndex, const QVariant& LowerBound,
+void IXP::SortStringIndexArray(const QStringList& TheArray, QList<int>& TheIndex, const QVariant& LowerBound,
                                const QVariant& UpperBound)
 {
     const QString* values = TheArray.constData();

@@ -17,7 +17,7 @@ constexpr int StackEntries = 64;
 // and b. False (and a partly sorted range) only when the stack overflows,
 // which the larger-range-first order keeps out of reach.
 template <class Greater>
-bool sortRange(QList<qint32>& index, qsizetype low, qsizetype high, Greater greater)
+bool sortRange(QList<int>& index, qsizetype low, qsizetype high, Greater greater)
 {
     std::array<qsizetype, StackEntries> stack{};
     int top = 0;

@@ -93,11 +93,11 @@ public:
     Q_INVOKABLE void prepare_mask(QObject* myTxt, const QString& m_Mask, qint32 iStart = 1, bool Focus = false);
 
     // ---- Index sorting: TheIndex between the bounds ordered by the values it points at ----
-    Q_INVOKABLE void SortLongIndexArray(const QList<qint32>& TheArray, QList<qint32>& TheIndex,
+    Q_INVOKABLE void SortLongIndexArray(const QList<int>& TheArray, QList<int>& TheIndex,
                                         const QVariant& LowerBound = QVariant(),
                                         const QVariant& UpperBound = QVariant());
     // Texts compared without regard to case.
-    Q_INVOKABLE void SortStringIndexArray(const QStringList& TheArray, QList<qint32>& TheIndex,
+    Q_INVOKABLE void SortStringIndexArray(const QStringList& TheArray, QList<int>& TheIndex,
                                           const QVariant& LowerBound = QVariant(),
                                           const QVariant& UpperBound = QVariant());
 

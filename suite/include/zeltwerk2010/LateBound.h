@@ -13,7 +13,8 @@ class QObject;
 // Calling an object's members by name at run time, as a scripting client
 // does: through Qt's meta-object system, names compared without regard to
 // case. Failures raise ZeltError: 91 for no object, 438 for a member the
-// object lacks, 13 for an argument that cannot take the parameter's type.
+// object lacks, 450 for a method called with a number of arguments it does
+// not take, 13 for an argument that cannot take the parameter's type.
 namespace zw::latebound {
 
 // The invokable method `name` taking exactly `argumentCount` arguments

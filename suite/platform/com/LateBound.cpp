@@ -22,6 +22,14 @@ QMetaProperty findProperty(const QMetaObject& type, const QString& name)
     return {};
 }
 
+bool hasMethodNamed(const QMetaObject& type, const QString& name)
+{
+    for (int i = 0; i < type.methodCount(); ++i)
+        if (name.compare(QLatin1String(type.method(i).name()), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void requireObject(const QObject* object)
 {
     if (!object)
@@ -87,11 +95,13 @@ QMetaMethod findMethod(const QMetaObject& type, const QString& name, int argumen
 
 QMetaType parameterType(const QMetaMethod& method, int index)
 {
+    const QMetaType declared = method.parameterMetaType(index);
+    if (declared.isValid())
+        return declared;
     QByteArray name = method.parameterTypeName(index);
     if (name.endsWith('&'))
         name.chop(1);
-    const QMetaType type = QMetaType::fromName(name);
-    return type.isValid() ? type : method.parameterMetaType(index);
+    return QMetaType::fromName(name);
 }
 
 bool convert(QVariant& value, QMetaType type)
@@ -108,7 +118,9 @@ QVariant call(QObject* object, const QString& name, QVariantList& arguments)
     requireObject(object);
     const QMetaMethod method = findMethod(*object->metaObject(), name, int(arguments.size()));
     if (!method.isValid())
-        raise(com::RuntimeError::MemberNotSupported, Source);
+        raise(hasMethodNamed(*object->metaObject(), name) ? com::RuntimeError::WrongArgumentCount
+                                                          : com::RuntimeError::MemberNotSupported,
+              Source);
 
     std::vector<std::unique_ptr<ArgumentSlot>> argumentSlots;
     std::vector<void*> addresses{nullptr};

@@ -18,8 +18,12 @@ QString description(RuntimeError error)
         return QStringLiteral("Type mismatch");
     case RuntimeError::ObjectNotSet:
         return QStringLiteral("Object variable or With block variable not set");
+    case RuntimeError::CannotCreateObject:
+        return QStringLiteral("ActiveX component can't create object");
     case RuntimeError::MemberNotSupported:
         return QStringLiteral("Object doesn't support this property or method");
+    case RuntimeError::WrongArgumentCount:
+        return QStringLiteral("Wrong number of arguments or invalid property assignment");
     }
     Q_UNREACHABLE();
 }

@@ -12,7 +12,9 @@ enum class RuntimeError : qint32 {
     SubscriptOutOfRange = 9,
     TypeMismatch = 13,
     ObjectNotSet = 91,
+    CannotCreateObject = 429,
     MemberNotSupported = 438,
+    WrongArgumentCount = 450,
 };
 
 // Throws ZeltError with the error's number and text, `source` naming the raiser.
