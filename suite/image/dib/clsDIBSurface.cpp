@@ -51,6 +51,29 @@ void clsDIBSurface::destroy()
     m_width = m_height = 0;
 }
 
+zw::StdPicture clsDIBSurface::Image() const
+{
+    if (!m_hDC)
+        return {};
+    BITMAPINFO info{};
+    info.bmiHeader.biWidth = m_width;
+    info.bmiHeader.biHeight = -m_height;
+    info.bmiHeader.biBitCount = SurfaceBits;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP copy = CreateDIBSection(m_hDC, &info, DIB_RGB_COLORS, &bits);
+    const HDC dc = CreateCompatibleDC(m_hDC);
+    const HGDIOBJ previous = SelectObject(dc, copy);
+    const bool copied = copy && dc && BitBlt(dc, 0, 0, m_width, m_height, m_hDC, 0, 0, SRCCOPY);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    if (!copied) {
+        DeleteObject(copy);
+        return {};
+    }
+    return zw::StdPicture::fromHandle(copy, zw::StdPicture::PICTYPE_BITMAP);
+}
+
 void clsDIBSurface::Cls(qint32 BackColor)
 {
     fill(0, 0, m_width, m_height, BackColor);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zeltwerk2010/Export.h>
+#include <zeltwerk2010/StdPicture.h>
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@ class ZW_EXPORT clsDIBSurface : public QObject {
     Q_PROPERTY(qintptr hBitmap READ hBitmap)
     Q_PROPERTY(int ScaleWidth READ ScaleWidth)
     Q_PROPERTY(int ScaleHeight READ ScaleHeight)
+    Q_PROPERTY(zw::StdPicture Image READ Image)
 
 public:
     explicit clsDIBSurface(QObject* parent = nullptr);
@@ -28,6 +30,9 @@ public:
     Q_INVOKABLE qint32 TextWidth(const QString& Text) const;
     // A box filled with the colour, both corner rows and columns included.
     Q_INVOKABLE void Line(qint32 X1, qint32 Y1, qint32 X2, qint32 Y2, qint32 Color);
+
+    // A copy of the drawing as a bitmap picture of its own; null without a surface.
+    zw::StdPicture Image() const;
 
     qintptr hDC() const { return m_hDC; }
     qintptr hBitmap() const { return m_hBitmap; }
