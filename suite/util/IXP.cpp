@@ -15,6 +15,8 @@ namespace {
 
 constexpr qint32 MB_ERR_INVALID_CHARS = 8;
 constexpr int Base64LineLength = 72;
+constexpr int Base64BytesPerGroup = 3;
+constexpr int Base64CharsPerGroup = 4;
 constexpr QChar GraveAccent = QLatin1Char('`');
 const QString CrLf = QStringLiteral("\r\n");
 
@@ -99,15 +101,18 @@ QString IXP::EncodeAttToBase64(const QString& sFile)
     QFile file(sFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray encoded = file.readAll().toBase64();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {};
+    const QByteArray encoded = bytes.toBase64();
+    // Lines count whole groups only: the padded group never ends a line.
+    const qsizetype wholeGroupChars = bytes.size() / Base64BytesPerGroup * Base64CharsPerGroup;
     QString text;
     text.reserve(encoded.size() + encoded.size() / Base64LineLength * CrLf.size());
     for (qsizetype at = 0; at < encoded.size(); at += Base64LineLength) {
         const qsizetype length = std::min<qsizetype>(Base64LineLength, encoded.size() - at);
         text += QLatin1String(encoded.constData() + at, length);
-        if (length == Base64LineLength)
+        if (length == Base64LineLength && at + length <= wholeGroupChars)
             text += CrLf;
     }
     return text;
