@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -61,10 +62,13 @@ std::optional<Amount> parseAmount(const QString& text)
     QString digits = match.captured(2) + match.captured(3);
     long long point = match.captured(2).size();
     if (!match.captured(4).isEmpty()) {
+        // Beyond this every digit is either far above the limit or a fraction.
+        constexpr long long ExponentReach = 1000;
+        const QString exponent = match.captured(4);
         bool ok = false;
-        point += match.captured(4).toLongLong(&ok);
-        if (!ok)
-            return std::nullopt;
+        const long long value = exponent.toLongLong(&ok);
+        const bool negative = exponent.startsWith(QLatin1Char('-'));
+        point += ok ? std::clamp(value, -ExponentReach, ExponentReach) : negative ? -ExponentReach : ExponentReach;
     }
     Amount amount;
     amount.negative = match.captured(1) == QLatin1String("-");
@@ -78,7 +82,7 @@ std::optional<Amount> parseAmount(const QString& text)
             amount.whole = amount.whole * 10 + Whole(digit);
         }
     }
-    for (long long i = digits.size(); i < point && amount.whole != 0; ++i) {
+    for (long long i = digits.size(); i < point && amount.whole != 0 && !amount.tooLarge; ++i) {
         if (amount.whole >= power10(MaxDigits))
             amount.tooLarge = true;
         else

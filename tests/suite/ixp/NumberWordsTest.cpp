@@ -118,6 +118,7 @@ TEST(NumToWordX, FractionsNegativesAndNumbersOfOtherTypes)
         {QVariant(), "zero "},
         {true, ""}, // True is -1
         {1e20, "one hundred million billion "},
+        {QStringLiteral("1e9000000000000000000"), "Too big"}, // an exponent beyond any count
     };
     for (const Case& c : cases)
         EXPECT_EQ(ixp.NumToWordX(c.number), QString::fromLatin1(c.words)) << c.number.toString().toStdString();
