@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <thread>
 
 TEST(IxpText, Utf8AsEightBitTextAndBack)
 {
@@ -154,4 +155,22 @@ TEST(IxpText, Base64OfFilesDecodesBackWithLinesOf72)
     EXPECT_EQ(fiftyFive.mid(72, 2), QStringLiteral("\r\n"));
     EXPECT_TRUE(fiftyFive.endsWith(QStringLiteral("==")));
     EXPECT_EQ(ixp.EncodeAttToBase64(dir.filePath(QStringLiteral("missing"))), QString());
+}
+
+TEST(IxpText, EachThreadHasItsOwnBuilderAndRoutines)
+{
+    IXP here;
+    here.StrAppendX(QStringLiteral("main"));
+    QString seenThere, hexThere;
+    std::thread other([&] {
+        IXP there;
+        there.StrAppendX(QStringLiteral("other"));
+        seenThere = there.StrValue();
+        hexThere = there.mByteArrayToHex(QByteArray("\x7F", 1));
+    }); // ending `there` releases only its own thread's state
+    other.join();
+    EXPECT_EQ(seenThere, QStringLiteral("other"));
+    EXPECT_EQ(hexThere, QStringLiteral("7F"));
+    EXPECT_EQ(here.StrValue(), QStringLiteral("main"));
+    here.StrFlush();
 }
