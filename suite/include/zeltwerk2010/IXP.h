@@ -118,7 +118,4 @@ public:
     Q_INVOKABLE qint32 GenerateBarcode(QObject* oPic, QString& sBarcode, const QString& sStartX, qint16 iStartY,
                                        qint16& iEndX, qint16 iBarH = 20, qint16 LblPosition = 5);
     Q_INVOKABLE qint32 GenerateBarcode(QObject* oPic, QString& sBarcode, const QString& sStartX, qint16 iStartY);
-
-private:
-    bool m_builtBarcodeTable = false;
 };
