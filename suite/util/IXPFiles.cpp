@@ -2,8 +2,8 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 
 #include "platform/registry/RegistryKey.h"
+#include "platform/text/Ansi.h"
 #include "platform/window/Window.h"
-#include "util/AnsiText.h"
 #include "util/ConnectionSettings.h"
 #include "util/EventPump.h"
 #include "util/FileStamps.h"
@@ -191,7 +191,7 @@ QString IXPFiles::GetTempFile(const QString& Prefix)
 QString IXPFiles::GetStringFromFile(const QString& FileName)
 {
     const std::optional<QByteArray> bytes = readWholeFile(FileName);
-    return bytes ? ansiToString(*bytes) : QString();
+    return bytes ? zw::ansi::toUnicode(*bytes) : QString();
 }
 
 QByteArray IXPFiles::RBinF(const QString& StrFilename)

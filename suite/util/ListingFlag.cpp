@@ -1,18 +1,18 @@
 #include "util/ListingFlag.h"
 
-namespace zw::util {
-namespace {
-thread_local bool running = false;
-} // namespace
+#include "util/IXPThreadState.h"
 
+namespace zw::util {
+
+// The flag is part of the state the utility objects of a thread share.
 bool listingRunning()
 {
-    return running;
+    return IXPThreadState::current().listingInProgress;
 }
 
 void setListingRunning(bool value)
 {
-    running = value;
+    IXPThreadState::current().listingInProgress = value;
 }
 
 } // namespace zw::util
