@@ -1,9 +1,11 @@
 #include "core/SqliteConnection.h"
 
 #include "core/AppError.h"
+#include "core/QueryPass.h"
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <memory>
 
 namespace {
@@ -36,6 +38,14 @@ bool isRejection(int rc)
     }
 }
 
+QStringList columnNamesOf(sqlite3_stmt* statement)
+{
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(statement); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(statement, c));
+    return names;
+}
+
 AppError readOnlyViolation()
 {
     return AppError(SQLITE_AUTH, QStringLiteral("Istruzione non consentita: la query può soltanto leggere i dati"));
@@ -56,25 +66,13 @@ int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*,
     }
 }
 
-QVariant columnValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
-    }
-}
 }  // namespace
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(m_db); }
+SqliteConnection::~SqliteConnection()
+{
+    m_alive.reset();  // result sets still open stop reading from here
+    sqlite3_close_v2(m_db);
+}
 
 void SqliteConnection::open(const QString& path)
 {
@@ -86,6 +84,7 @@ void SqliteConnection::open(const QString& path)
         throw error;
     }
     sqlite3_busy_timeout(db, LockWaitMilliseconds);
+    m_alive = std::make_shared<int>(0);
     sqlite3_close_v2(m_db);
     m_db = db;
 }
@@ -120,22 +119,25 @@ Recordset SqliteConnection::openRecordset(const QString& sql)
         requireReadOnly(raw, tail);
     if (!statement)  // empty text or only a comment
         return Recordset(QStringList(), {});
-    const int columns = sqlite3_column_count(raw);
-    QStringList names;
-    for (int c = 0; c < columns; ++c)
-        names << QString::fromUtf8(sqlite3_column_name(raw, c));
-    std::vector<std::vector<QVariant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(columnValue(raw, c));
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
+    return runQueryPass(m_db, raw, columnNamesOf(raw), m_pageRows, m_alive);
+}
+
+QStringList SqliteConnection::columnNames(const QString& sql)
+{
+    requireOpen();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_db, text.constData(), -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (prepared != SQLITE_OK)
         throw sqliteError(m_db);
-    return Recordset(std::move(names), std::move(rows));
+    return columnNamesOf(raw);
+}
+
+void SqliteConnection::setPageRows(int rows)
+{
+    assert(rows > 0);
+    m_pageRows = rows;
 }
 
 void SqliteConnection::requireReadOnly(sqlite3_stmt* statement, const char* tail) const

@@ -1,9 +1,12 @@
 #pragma once
 // The program's access to SQLite: open a file, execute a statement, run a
 // query into a result set.
+#include "core/QueryPass.h"
 #include "core/Recordset.h"
 
 #include <QString>
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,10 +30,17 @@ public:
     // passes for done.
     void execute(const QString& sql);
 
-    // Runs a query and fetches all its rows; raises on a rejected query.
+    // Runs a query to its end and makes its result set (see QueryPass);
+    // raises on a rejected query.
     // While the connection only reads, a query that would change anything,
     // or a second statement after the first, raises before it runs.
     Recordset openRecordset(const QString& sql);
+
+    // The columns a query would give, without running it.
+    QStringList columnNames(const QString& sql);
+
+    // Rows a large result set reads at a time.
+    void setPageRows(int rows);
 
     // Switches read-only querying on or off (see ReadOnlyQueries).
     void setReadOnly(bool readOnly);
@@ -43,6 +53,8 @@ private:
     void requireReadOnly(sqlite3_stmt* statement, const char* tail) const;
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
+    int m_pageRows = DefaultPageRows;
+    std::shared_ptr<int> m_alive;  // result sets reading pages hold it weakly
 };
 
 // For its lifetime the connection runs queries that can only read: an

@@ -92,6 +92,14 @@ void gRsOpen(const QString& query)
     });
 }
 
+QStringList gRsFieldNames(const QString& query)
+{
+    return runReported(basGeneral, "gRsFieldNames", [&] {
+        requireConnection();
+        return gDbConnection->columnNames(query);
+    });
+}
+
 void gDbExecute(const QString& statement)
 {
     runReported(basGeneral, "gDbExecute", [&] {

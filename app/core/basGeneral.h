@@ -5,6 +5,7 @@
 #include "core/SqliteConnection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -21,6 +22,8 @@ void OpenDb();
 void OpenSqlLiteDb();
 void CloseDb();
 void gRsOpen(const QString& query);
+// The field names a query gives, learnt without reading its rows.
+QStringList gRsFieldNames(const QString& query);
 void gDbExecute(const QString& statement);
 void AprieAggiornaDb();
 

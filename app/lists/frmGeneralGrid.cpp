@@ -39,6 +39,8 @@ constexpr int ButtonWidth = 1500;
 constexpr int ButtonHeight = 435;
 constexpr int GridLeft = 120;
 constexpr int GridTop = 1200;
+// A print preview of a longer list takes long enough to ask first.
+constexpr int PrintRowsWithoutAsking = 10000;
 
 QPointer<frmGeneralGrid>& currentList()
 {
@@ -90,6 +92,14 @@ double amountOf(const QVariant& value)
     }
 }
 
+bool confirmLongPrint(int rows)
+{
+    return MyMsgBox(QStringLiteral("L'elenco da stampare contiene ") + QLocale().toString(rows)
+                        + QStringLiteral(" righe: la preparazione dell'anteprima di stampa può richiedere molto tempo. Vuoi continuare?"),
+                    MsgBoxStyle::YesNo, Title)
+        == MsgBoxResult::Yes;
+}
+
 // "#,##0.00" under the user's locale.
 QString amountText(double total) { return QLocale().toString(total, 'f', 2); }
 
@@ -107,13 +117,7 @@ int amountFieldHidingKeys(ZeltXPListBox& grid)
     return amountField;
 }
 
-double columnTotal(const ZeltXPListBox& grid, int field)
-{
-    double total = 0;
-    for (int row = 0; row < grid.BoundRecordset().RecordCount(); ++row)
-        total += amountOf(grid.CellValue(row, field));
-    return total;
-}
+double columnTotal(const ZeltXPListBox& grid, int field) { return grid.BoundRecordset().columnTotal(field, amountOf); }
 }  // namespace
 
 frmGeneralGrid::frmGeneralGrid(QWidget* parent)
@@ -418,6 +422,8 @@ void frmGeneralGrid::cmdApriPagamenti_Click()
 void frmGeneralGrid::cmdPrintGrid_Click()
 {
     runReported(frmGeneralGridOwner, "cmdPrintGrid_Click", [this] {
+        if (m_grid->RowCount() > PrintRowsWithoutAsking && !confirmLongPrint(m_grid->RowCount()))
+            return;
         gPrintSkipColumns = {0};
         initPrintPreview(m_web);
         printWebSubtitle(m_web, getSetting(QStringLiteral("INTESTAZ")));
