@@ -122,7 +122,10 @@ void buildDatabase(const QString& file)
         const QByteArray valueDate = stamp(day.addDays(int(random() % 3)), 0);
         const QByteArray text = (QString::fromUtf8(kind.text) + QLatin1Char(' ') + QString::fromUtf8(Parties[random() % Parties.size()])).toUtf8();
         const double cents = double(100 + random() % 250000);
-        const QByteArray note = QString::fromUtf8(Notes[random() % Notes.size()]).arg(random() % 10000).toUtf8();
+        QString noteText = QString::fromUtf8(Notes[random() % Notes.size()]);
+        if (noteText.contains(QLatin1String("%1")))
+            noteText = noteText.arg(random() % 10000);
+        const QByteArray note = noteText.toUtf8();
         const QByteArray created = stamp(day, int(random() % 86400));
         sqlite3_bind_int(insert, 1, 1 + int(random() % Accounts));
         sqlite3_bind_text(insert, 2, date.constData(), -1, SQLITE_TRANSIENT);

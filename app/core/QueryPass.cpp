@@ -46,6 +46,12 @@ RowValues readRow(sqlite3_stmt* statement, int columns)
     return row;
 }
 
+void readRowInto(sqlite3_stmt* statement, RowValues& row)
+{
+    for (size_t c = 0; c < row.size(); ++c)
+        row[c] = sqliteValue(statement, int(c));
+}
+
 // Sums of the columns that hold numbers, kept while a query is stepped
 // through; a column stops being added up at its first other value.
 class ColumnSums {
@@ -116,7 +122,7 @@ protected:
                 continue;
             const auto at = std::lower_bound(begin, end, qint64(sqlite3_column_int64(query, KeyColumn)));
             if (at != end && *at == sqlite3_column_int64(query, KeyColumn))
-                rows[size_t(at - begin)] = readRow(query, m_columns);  // rows that match only now are not listed
+                readRowInto(query, rows[size_t(at - begin)]);  // rows that match only now are not listed
         }
         if (rc != SQLITE_DONE)
             throw databaseError(sqlite3_db_handle(query));
@@ -136,7 +142,7 @@ public:
     static std::unique_ptr<CopiedRows> copy(sqlite3_stmt* query, int columns, int pageRows, ColumnSums& sums)
     {
         sqlite3* raw = nullptr;
-        const int opened = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int opened = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         Database copy(raw);
         if (opened != SQLITE_OK)
             throw raw ? databaseError(raw) : AppError(opened, QString::fromUtf8(sqlite3_errstr(opened)));

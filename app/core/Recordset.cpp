@@ -173,6 +173,19 @@ QVariant Recordset::cell(int row, int column) const
     return m_state->cell(row, column);
 }
 
+std::vector<QVariant> Recordset::rowValues(int row) const
+{
+    m_state->requireOpen();
+    m_state->requireRow(row);
+    if (!m_state->pages)
+        return m_state->rows[size_t(row)];
+    std::vector<QVariant> values = m_state->pages->row(row);
+    const auto& written = m_state->written;
+    for (auto w = written.lower_bound({row, 0}); w != written.end() && w->first.first == row; ++w)
+        values[size_t(w->first.second)] = w->second;
+    return values;
+}
+
 void Recordset::setCell(int row, int column, const QVariant& value)
 {
     m_state->requireColumn(column);

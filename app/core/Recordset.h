@@ -64,6 +64,7 @@ public:
     // Whole-table access for the grid and combo controls.
     const QStringList& columnNames() const;
     QVariant cell(int row, int column) const;
+    std::vector<QVariant> rowValues(int row) const;  // every column of a row, read at once
     void setCell(int row, int column, const QVariant& value);
     int currentRow() const;
     void moveTo(int row);

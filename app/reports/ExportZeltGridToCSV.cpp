@@ -27,6 +27,7 @@ namespace {
 // Rows converted and written at a time: the file grows as it is written and
 // the program holds no more than one batch of text.
 constexpr int BatchRows = 4096;
+constexpr int ExpectedCellChars = 16;
 
 [[noreturn]] void failWrite(const QFileDevice& file)
 {
@@ -38,7 +39,7 @@ void writeAnsi(QIODevice& out, QString& text)
     const QByteArray bytes = toAnsi(text);
     if (out.write(bytes) != bytes.size())
         throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di scrittura: %1").arg(out.errorString()));
-    text.clear();
+    text.resize(0);  // keeps its room for the next batch
 }
 }  // namespace
 
@@ -49,12 +50,14 @@ void writeCsv(const ZeltXPListBox& grid, QIODevice& out)
     const int fields = int(names.size());
     const int rows = grid.RowCount();
     QString csv;
+    csv.reserve(qsizetype(BatchRows + 1) * fields * ExpectedCellChars);
     for (int field = 0; field < fields; ++field)
         appendValue(csv, names[field], field == 0);
     csv += QLatin1String("\r\n");
     for (int row = 0; row < rows; ++row) {
+        const std::vector<QVariant> values = records.rowValues(row);
         for (int field = 0; field < fields; ++field)  // the grid's cell text, read in place
-            appendValue(csv, cellDisplayText(records.cell(row, field)), field == 0);
+            appendValue(csv, cellDisplayText(values[size_t(field)]), field == 0);
         csv += QLatin1String("\r\n");
         if ((row + 1) % BatchRows == 0)
             writeAnsi(out, csv);

@@ -73,7 +73,7 @@ void commit(QSaveFile& file)
 // long list never sits whole in memory; without a device it gathers all.
 class BatchedText {
 public:
-    explicit BatchedText(QIODevice* out = nullptr) : m_out(out) {}
+    explicit BatchedText(QFileDevice* out = nullptr) : m_out(out) {}
     BatchedText& operator+=(const QString& text)
     {
         m_text += text;
@@ -89,14 +89,14 @@ public:
         assert(m_out);
         const QByteArray bytes = m_text.toUtf8();
         if (m_out->write(bytes) != bytes.size())
-            failWrite(QString(), m_out->errorString());
+            failWrite(m_out->fileName(), m_out->errorString());
         m_text.clear();
     }
     const QString& text() const { return m_text; }
 
 private:
     static constexpr int BatchRows = 4096;
-    QIODevice* m_out;
+    QFileDevice* m_out;
     QString m_text;
     int m_rows = 0;
 };

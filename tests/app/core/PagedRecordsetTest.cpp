@@ -209,3 +209,16 @@ TEST_F(PagedRecordset, ColumnNamesComeWithoutRunningTheQuery)
     EXPECT_EQ(readWhole("select count(*) from t").rows[0][0].toInt(), TableRows);
     EXPECT_THROW(connection.columnNames(QStringLiteral("select * from nessuna")), AppError);
 }
+
+TEST_F(PagedRecordset, WrittenValuesOutliveTheirPageAndCountInTheTotal)
+{
+    Recordset paged = connection.openRecordset(QStringLiteral("select id, amount from t where amount is not null order by id"));
+    const double before = paged.columnTotal(1, plainNumber);
+    const double old = paged.cell(30, 1).toDouble();
+    paged.setCell(30, 1, 1000.0);
+    for (int row = paged.RecordCount() - 1; row >= 0; --row)  // every page read again
+        paged.cell(row, 0);
+    EXPECT_EQ(paged.cell(30, 1).toDouble(), 1000.0);
+    EXPECT_EQ(paged.rowValues(30)[1].toDouble(), 1000.0);
+    EXPECT_DOUBLE_EQ(paged.columnTotal(1, plainNumber), before - old + 1000.0);
+}
