@@ -1,5 +1,6 @@
 #include "codecs/png/PngDecoder.h"
 
+#include "codecs/common/Invariant.h"
 #include "codecs/inflate/Inflater.h"
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngFormat.h"
@@ -328,6 +329,9 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
     uchar* const bits = host.bits();
 
     uchar* cursor = raw.bytes.get();
+    const uchar* const rawEnd = cursor + raw.size;
+    ZW_INVARIANT(host.Width() == m_header.width && host.Height() == m_header.height);
+    ZW_INVARIANT(qint64(raw.size) == expectedRawSize());
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
     for (size_t p = firstPass; p <= lastPass; ++p) {
@@ -337,14 +341,18 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
         if (columns == 0 || rows == 0)
             continue;
         const size_t length = size_t(rowBytes(columns, bpp));
+        ZW_INVARIANT(length <= zeroRow.size());
         const uchar* above = zeroRow.data();
         for (int r = 0; r < rows; ++r) {
+            // The raw buffer holds exactly every pass's rows with their filter bytes.
+            ZW_INVARIANT(cursor + 1 + length <= rawEnd);
             const int filter = cursor[0];
             uchar* row = cursor + 1;
             // An unknown filter leaves a row of a plain image as stored.
             if (!png::unfilterRow(filter, row, above, length, step) && interlaced)
                 return false;
             const int y = pass.firstRow + r * pass.rowStep;
+            ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
             uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
             const bool converted = pass.columnStep == 1 ? convertRow<true>(row, columns, dst, 4)
                                                         : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
@@ -362,6 +370,7 @@ bool PngDecoder::convertIndexedRow(const uchar* row, int count, uchar* dst, qint
 {
     const int depth = m_header.bitDepth;
     const unsigned limit = unsigned(m_lookupCount);
+    ZW_INVARIANT(limit <= m_lookup.size());
     if (depth >= 8) {
         const int sampleBytes = depth / 8;
         for (int i = 0; i < count; ++i, dst += dstStep) {
