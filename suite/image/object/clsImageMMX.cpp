@@ -3,9 +3,10 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/bridge/clsGDIPlus.h"
-#include "image/object/OutOfMemory.h"
 #include "image/object/ImageScaler.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
+#include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QGuiApplication>
@@ -267,6 +268,22 @@ void clsImageMMX::markErased()
     m_alpha = true;
 }
 
+namespace {
+
+// The scaled or mirrored copy drawn by the raster bridge, smoothly whatever
+// HighQualityInterpolation says. The bridge only reads the source's pixels.
+bool drawScaledCopy(const clsImageMMX& source, clsImageMMX& target, int newWidth, int newHeight)
+{
+    clsGDIPlus bridge;
+    const SelectedBuffer selected(target);
+    return selected.dc()
+           && bridge.DrawWithGdiPlus(const_cast<clsImageMMX&>(source), selected.dc(), 0, 100, 0, 0, newWidth,
+                                     newHeight, 0, 0, source.Width(), source.Height(), true, zw::gsclNone,
+                                     source.gdiToken(), 0);
+}
+
+} // namespace
+
 clsImageMMX* clsImageMMX::CopyImageTo(clsImageMMX* target, int newWidth, int newHeight,
                                       bool CopyOriginalFormat) const
 {
@@ -296,7 +313,7 @@ clsImageMMX* clsImageMMX::CopyImageTo(clsImageMMX* target, int newWidth, int new
         target->m_imageType = m_imageType;
         if (newWidth == m_width && newHeight == m_height) {
             std::memcpy(target->bits(), m_bits, size_t(m_width) * size_t(m_height) * 4);
-        } else {
+        } else if (!isGDIplusEnabled() || !drawScaledCopy(*this, *target, newWidth, newHeight)) {
             ImageScaler::scaleInto(*this, *target, m_highQualityInterpolation);
             ImageScaler::mirror(*target, newWidth < 0, newHeight < 0);
         }

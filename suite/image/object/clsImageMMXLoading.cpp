@@ -4,12 +4,12 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/icon/clsBMPparser.h"
-#include "image/object/OutOfMemory.h"
 #include "codecs/icon/clsICOparser.h"
 #include "codecs/png/clsPNGparser.h"
 #include "codecs/tga/clsTGAparser.h"
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QClipboard>
@@ -19,17 +19,11 @@
 #include <QMimeData>
 #include <QtEndian>
 
-
 namespace {
 
 // Smaller files and streams hold no image any decoder reads.
 constexpr qint64 minimumFileSize = 57;
 constexpr qint64 minimumStreamLength = 20;
-
-// Colour counts that SourceIconSizes reports for the deeper icons.
-constexpr qint32 HIGH_COLOR = 16776960;
-constexpr qint32 TRUE_COLOR = -16777216;
-constexpr qint32 TRUE_COLOR_ALPHA = -1;
 
 constexpr int bmpFileHeaderSize = 14;
 constexpr int bmpInfoHeaderSize = 40;
@@ -231,16 +225,16 @@ int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
         sizeArray.clear();
         for (int entry = 1; entry <= directory.IconCount(); ++entry) {
             const int depth = directory.bitDepth(entry);
-            qint32 colors = HIGH_COLOR;
+            qint32 colors = zw::HIGH_COLOR;
             switch (depth) {
             case 1: colors = 2; break;
             case 2: colors = 4; break;
             case 4: colors = 16; break;
             case 8: colors = 256; break;
-            case 24: colors = TRUE_COLOR; break;
+            case 24: colors = zw::TRUE_COLOR; break;
             default:
                 if (depth > 24)
-                    colors = TRUE_COLOR_ALPHA;
+                    colors = zw::TRUE_COLOR_ALPHA;
                 break;
             }
             sizeArray.append({directory.Width(entry), directory.Height(entry), depth, colors});

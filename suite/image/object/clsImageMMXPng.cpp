@@ -2,9 +2,9 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGwriter.h"
-#include "image/object/OutOfMemory.h"
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageFileTarget.h"
+#include "image/object/OutOfMemory.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/tga/clsTGAparser.h"
-#include "image/object/OutOfMemory.h"
 #include "image/object/ImageFileTarget.h"
+#include "image/object/OutOfMemory.h"
 
 bool clsImageMMX::SaveToFile_TGA(const QString& FileName, bool Compress, bool ReduceBitDepth,
                                  bool AllowPreMultipliedPixels, bool PromptOverwrite)

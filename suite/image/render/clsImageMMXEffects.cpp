@@ -3,8 +3,8 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/bridge/clsGDIPlus.h"
-#include "image/object/OutOfMemory.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
 #include "image/render/RenderPipeline.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"

@@ -5,8 +5,8 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/bridge/clsGDIPlus.h"
-#include "image/object/OutOfMemory.h"
 #include "image/object/ImageFileTarget.h"
+#include "image/object/OutOfMemory.h"
 
 bool clsImageMMX::SaveToFile_JPG(const QString& FileName, int Quality, bool PromptOverwrite)
 {

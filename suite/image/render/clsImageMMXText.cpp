@@ -2,8 +2,8 @@
 #include <zeltwerk2010/StdFont.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
-#include "image/render/SelectedBuffer.h"
 #include "image/object/OutOfMemory.h"
+#include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -147,8 +147,8 @@ bool clsImageMMX::drawText(qintptr font, const QString& text, int alignment, int
         SetBkColor(dc, opaque ? COLORREF(backColor) : RGB(0, 0, 0));
         SetBkMode(dc, TRANSPARENT);
         SetTextAlign(dc, quint32(alignment));
-        const int x = (alignment & TA_CENTER) == TA_CENTER ? box.widestLine / 2
-                      : (alignment & TA_RIGHT)             ? box.widestLine
+        const int x = (alignment & zw::TA_CENTER) == zw::TA_CENTER ? box.widestLine / 2
+                      : (alignment & zw::TA_RIGHT)             ? box.widestLine
                                                            : 0;
         for (int i = 0; i < box.lines.size(); ++i) {
             const QString& line = box.lines[i];

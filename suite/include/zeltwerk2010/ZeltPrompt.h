@@ -3,8 +3,6 @@
 #include <zeltwerk2010/Export.h>
 
 #include <QString>
-#include <QStringList>
-#include <deque>
 #include <memory>
 
 // The library's prompt service: the few questions the library asks a user
@@ -21,19 +19,6 @@ public:
     virtual ~PromptService() = default;
     // Shows a message with the given style code; returns the pressed button's result code.
     virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
-};
-
-// Answers from a script and records every prompt it was shown.
-class ZW_EXPORT ScriptedPromptService : public PromptService {
-public:
-    int messageBox(const QString& prompt, int style, const QString& title) override;
-
-    void queueAnswer(int result) { m_answers.push_back(result); }
-    const QStringList& shownPrompts() const { return m_shown; }
-
-private:
-    std::deque<int> m_answers;
-    QStringList m_shown;
 };
 
 // The service in use; a Qt implementation unless one was installed.

@@ -42,16 +42,6 @@ std::shared_ptr<PromptService>& currentService()
 
 } // namespace
 
-int ScriptedPromptService::messageBox(const QString& prompt, int style, const QString&)
-{
-    m_shown.append(prompt);
-    if (m_answers.empty())
-        return (style & 7) == PromptYesNo ? PromptResultNo : PromptResultOk;
-    const int answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-}
-
 PromptService& prompts()
 {
     return *currentService();

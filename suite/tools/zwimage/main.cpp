@@ -10,6 +10,7 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMetaEnum>
@@ -221,18 +222,37 @@ int runConvert(const QString& input, const QString& output, const QStringList& s
 
 } // namespace
 
+// The commands here draw no text, so a core application serves them: it
+// starts much faster than a GUI one, which loads a platform plugin and fonts.
+// Text (fonts) needs the GUI application; any other command gets it.
+bool needsGuiApplication(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1String word(argv[i]);
+        if (word.startsWith(QLatin1String("--")))
+            continue;
+        return word != QLatin1String("info") && word != QLatin1String("convert") && word != QLatin1String("frames")
+               && word != QLatin1String("render");
+    }
+    return false;
+}
+
 int main(int argc, char** argv)
 {
-    // The graphics layer measures fonts through Qt, which needs a GUI application;
-    // the tool shows no windows, so it never needs a display.
     qInstallMessageHandler(qtMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGuiApplication(argc, argv)) {
+        // The tool shows no windows, so it never needs a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     zw::installPromptService(std::make_shared<ConsolePrompts>());
 
     QStringList words;
-    for (const QString& argument : app.arguments().mid(1)) {
+    for (const QString& argument : app->arguments().mid(1)) {
         if (argument == QLatin1String("--no-bridge"))
             zw::setBridgeDisabled(true);
         else if (argument == QLatin1String("--no-zlib"))
