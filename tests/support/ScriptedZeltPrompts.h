@@ -21,11 +21,24 @@ public:
         return answer;
     }
 
+    // The next queued folder (empty, as a cancel, when none is queued); the title is recorded.
+    QString chooseFolder(const QString& title, QWidget*) override
+    {
+        m_shown.append(title);
+        if (m_folders.empty())
+            return {};
+        QString folder = m_folders.front();
+        m_folders.pop_front();
+        return folder;
+    }
+
     void queueAnswer(int result) { m_answers.push_back(result); }
+    void queueFolder(const QString& folder) { m_folders.push_back(folder); }
     const QStringList& shownPrompts() const { return m_shown; }
 
 private:
     std::deque<int> m_answers;
+    std::deque<QString> m_folders;
     QStringList m_shown;
 };
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <memory>
 
+class QWidget;
+
 // The library's prompt service: the few questions the library asks a user
 // (for example before overwriting a file). A Qt message box answers them when
 // a QApplication runs; tests install a scripted stand-in.
@@ -19,6 +21,9 @@ public:
     virtual ~PromptService() = default;
     // Shows a message with the given style code; returns the pressed button's result code.
     virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
+    // Lets the user pick an existing folder; empty when the user cancels
+    // (a service that cannot show folders answers as a cancel).
+    virtual QString chooseFolder(const QString& title, QWidget* owner);
 };
 
 // The service in use; a Qt implementation unless one was installed.

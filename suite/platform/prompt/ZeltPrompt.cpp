@@ -1,6 +1,7 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace zw {
@@ -19,6 +20,13 @@ public:
         if (!yesNo)
             return PromptResultOk;
         return pressed == QMessageBox::Yes ? PromptResultYes : PromptResultNo;
+    }
+
+    QString chooseFolder(const QString& title, QWidget* owner) override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return {};
+        return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
     }
 
 private:
@@ -41,6 +49,11 @@ std::shared_ptr<PromptService>& currentService()
 }
 
 } // namespace
+
+QString PromptService::chooseFolder(const QString&, QWidget*)
+{
+    return {};
+}
 
 PromptService& prompts()
 {
