@@ -185,7 +185,7 @@ QStringList SqliteConnection::columnNames(const QString& sql)
     const int prepared = sqlite3_prepare_v2(m_db, text.constData(), -1, &raw, nullptr);
     const Statement statement(raw);
     if (prepared != SQLITE_OK)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
     return columnNamesOf(raw);
 }
 
