@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -76,28 +77,100 @@ qint64 rampSpan(int direction, qint64 width, qint64 height)
     }
 }
 
-// Fills bottom-up rows: row k of the buffer is screen row height - 1 - k.
-void fillGradient(quint32* pixels, const quint32* ramp, int direction, int width, int height)
+// Where screen row r (from the top) of the gradient starts in the ramp.
+qint64 rowStart(int direction, int r, int height)
 {
-    const size_t rowBytes = size_t(width) * BytesPerPixel;
-    for (int k = 0; k < height; ++k) {
-        quint32* row = pixels + size_t(k) * size_t(width);
-        const int screenRow = height - 1 - k;
-        switch (direction) {
-        case Horizontal:
-            std::memcpy(row, ramp, rowBytes);
-            break;
-        case Vertical:
-            std::fill_n(row, width, ramp[screenRow]);
-            break;
-        case TopLeftToBottomRight:
-            std::memcpy(row, ramp + screenRow, rowBytes);
-            break;
-        default: // bottom left to top right
-            std::memcpy(row, ramp + k, rowBytes);
-            break;
-        }
+    switch (direction) {
+    case Horizontal:
+        return 0;
+    case Vertical:
+    case TopLeftToBottomRight:
+        return r;
+    default: // bottom left to top right: row k from the bottom starts at entry k
+        return height - 1 - r;
     }
+}
+
+// One value across the row: a short run built in place, then copied on in
+// doubling blocks, which the C library's copy writes far faster than one
+// store per pixel.
+void fillRow(quint32* dest, quint32 value, int count)
+{
+    constexpr int FirstRun = 16;
+    const int run = std::min(count, FirstRun);
+    std::fill_n(dest, run, value);
+    for (int done = run; done < count;) {
+        const int chunk = std::min(done, count - done);
+        std::memcpy(dest + done, dest, size_t(chunk) * BytesPerPixel);
+        done += chunk;
+    }
+}
+
+// Columns first to first + count - 1 of screen row r.
+void writeRow(quint32* dest, const quint32* ramp, int direction, int r, int height, int first, int count)
+{
+    const quint32* from = ramp + rowStart(direction, r, height);
+    if (direction == Vertical)
+        fillRow(dest, *from, count);
+    else
+        std::memcpy(dest, from + first, size_t(count) * BytesPerPixel);
+}
+
+// The 32-bit DIB section selected into a memory DC, whose rows the gradient
+// is written into directly: the same pixels a source copy would leave, without
+// the intermediate buffer.
+struct DibRows {
+    quint8* bits;
+    int width, height;
+    qsizetype stride;
+    bool topDown;
+    quint32* row(int y) const
+    {
+        return reinterpret_cast<quint32*>(bits + qsizetype(topDown ? y : height - 1 - y) * stride);
+    }
+};
+
+std::optional<DibRows> directRows(qintptr dc)
+{
+    if (gdi::GetObjectType(dc) != gdi::OBJ_MEMDC)
+        return std::nullopt;
+    gdi::DIBSECTION dib;
+    const gdi::HBITMAP bitmap = gdi::GetCurrentObject(dc, gdi::OBJ_BITMAP);
+    if (!bitmap || gdi::GetObject(bitmap, int(sizeof dib), &dib) != int(sizeof dib) ||
+        dib.dsBm.bmBitsPixel != DibBitCount || !dib.dsBm.bmBits || dib.dsBmih.biCompression != gdi::BI_RGB)
+        return std::nullopt;
+    return DibRows{static_cast<quint8*>(dib.dsBm.bmBits), dib.dsBm.bmWidth, dib.dsBm.bmHeight, dib.dsBm.bmWidthBytes,
+                   dib.dsBmih.biHeight < 0};
+}
+
+void writeDirect(const DibRows& target, const quint32* ramp, int direction, int x, int y, int width, int height)
+{
+    const int firstRow = int(std::max<qint64>(0, -qint64(y)));
+    const int endRow = int(std::clamp<qint64>(qint64(target.height) - y, 0, height));
+    const int firstColumn = int(std::max<qint64>(0, -qint64(x)));
+    const int endColumn = int(std::clamp<qint64>(qint64(target.width) - x, 0, width));
+    if (firstColumn >= endColumn)
+        return;
+    // Rows in memory order, which the processor streams fastest.
+    for (int i = firstRow; i < endRow; ++i) {
+        const int r = target.topDown ? i : endRow - 1 - (i - firstRow);
+        writeRow(target.row(y + r) + x + firstColumn, ramp, direction, r, height, firstColumn, endColumn - firstColumn);
+    }
+}
+
+void copyThroughBuffer(qintptr dc, const quint32* ramp, int direction, int x, int y, int width, int height)
+{
+    auto pixels = std::make_unique_for_overwrite<quint32[]>(size_t(width) * size_t(height));
+    // Bottom-up: buffer row k is screen row height - 1 - k.
+    for (int k = 0; k < height; ++k)
+        writeRow(pixels.get() + size_t(k) * size_t(width), ramp, direction, height - 1 - k, height, 0, width);
+    gdi::BITMAPINFO info;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biBitCount = DibBitCount;
+    info.bmiHeader.biCompression = gdi::BI_RGB;
+    gdi::SetDIBitsToDevice(dc, x, y, quint32(width), quint32(height), 0, 0, 0, unsigned(height), pixels.get(), &info,
+                           gdi::DIB_RGB_COLORS);
 }
 
 void paintGradient(qintptr dc, int x, int y, int width, int height, qint32 colour1, qint32 colour2, int direction)
@@ -106,15 +179,10 @@ void paintGradient(qintptr dc, int x, int y, int width, int height, qint32 colou
         return;
     try {
         const auto ramp = gradientRamp(colour1, colour2, rampSpan(direction, width, height));
-        auto pixels = std::make_unique_for_overwrite<quint32[]>(size_t(width) * size_t(height));
-        fillGradient(pixels.get(), ramp.get(), direction, width, height);
-        gdi::BITMAPINFO info;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = height; // bottom-up
-        info.bmiHeader.biBitCount = DibBitCount;
-        info.bmiHeader.biCompression = gdi::BI_RGB;
-        gdi::SetDIBitsToDevice(dc, x, y, quint32(width), quint32(height), 0, 0, 0, unsigned(height), pixels.get(),
-                               &info, gdi::DIB_RGB_COLORS);
+        if (const auto target = directRows(dc))
+            writeDirect(*target, ramp.get(), direction, x, y, width, height);
+        else
+            copyThroughBuffer(dc, ramp.get(), direction, x, y, width, height);
     } catch (const std::bad_alloc&) {
         // a gradient too large for memory is left undrawn
     }

@@ -10,13 +10,13 @@ class TestDc {
 public:
     static constexpr zw::gdi::COLORREF Background = 0x123456;
 
-    TestDc(int width, int height) : m_width(width), m_height(height)
+    TestDc(int width, int height, int bitCount = 32, bool topDown = true) : m_width(width), m_height(height)
     {
         namespace gdi = zw::gdi;
         gdi::BITMAPINFO info;
         info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biHeight = topDown ? -height : height;
+        info.bmiHeader.biBitCount = quint16(bitCount);
         m_dc = gdi::CreateCompatibleDC(0);
         void* bits = nullptr;
         m_bitmap = gdi::CreateDIBSection(m_dc, &info, gdi::DIB_RGB_COLORS, &bits);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -77,6 +78,40 @@ INSTANTIATE_TEST_SUITE_P(
                       GradientCase{2, 6, 3, 0x123456, 0xFEDCBA}, GradientCase{2, 1, 1, 0x010101, 0x030303},
                       GradientCase{3, 7, 4, 0x00FF00, 0xFF00FF}, GradientCase{3, 4, 7, 0xFFFFFF, 0x000000},
                       GradientCase{9, 2, 2, 0x203040, 0x405060}, GradientCase{-1, 1, 6, 0x000000, 0xFEFEFE}));
+
+// The same pixels, byte for byte, as the layer's own copy of a bottom-up
+// 32-bit DIB built by the rule, on surfaces of every layout, also where the
+// gradient reaches past the surface's edges.
+TEST(Gradient, SameBytesAsCopyingTheRuleThroughTheLayer)
+{
+    struct Case {
+        int bitCount;
+        bool topDown;
+        int x, y, width, height, direction;
+    };
+    constexpr COLORREF c1 = 0x20F0A0, c2 = 0xA01050;
+    for (const Case c : {Case{32, true, -3, -2, 15, 9, 2}, Case{32, false, 4, 5, 9, 7, 3}, Case{32, false, -1, 3, 20, 4, 0},
+                         Case{24, true, 2, -4, 7, 12, 1}, Case{24, false, -2, 1, 13, 6, 2},
+                         Case{16, true, 1, 1, 5, 5, 3}}) {
+        TestDc ours(10, 8, c.bitCount, c.topDown), reference(10, 8, c.bitCount, c.topDown);
+        IXP ixp;
+        ixp.XPaintGradient(ours.dc(), c.x, c.y, c.width, c.height, qint32(c1), qint32(c2), c.direction);
+        std::vector<quint32> rows(size_t(c.width) * size_t(c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const COLORREF rgb = referencePixel(c.direction, c.width, c.height, x, y, c1, c2);
+                rows[size_t(c.height - 1 - y) * size_t(c.width) + size_t(x)] =
+                    quint32(gdi::GetRValue(rgb)) << 16 | quint32(gdi::GetGValue(rgb)) << 8 | quint32(gdi::GetBValue(rgb));
+            }
+        gdi::BITMAPINFO info;
+        info.bmiHeader.biWidth = c.width;
+        info.bmiHeader.biHeight = c.height;
+        info.bmiHeader.biBitCount = 32;
+        gdi::SetDIBitsToDevice(reference.dc(), c.x, c.y, quint32(c.width), quint32(c.height), 0, 0, 0,
+                               unsigned(c.height), rows.data(), &info, gdi::DIB_RGB_COLORS);
+        EXPECT_EQ(ours.image(), reference.image()) << c.bitCount << " " << c.topDown << " " << c.direction;
+    }
+}
 
 TEST(Gradient, WidthOneHorizontalIsTheAverageColumn)
 {
