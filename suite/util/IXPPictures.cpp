@@ -1,5 +1,6 @@
 // The utility object's picture painting and form skins, through the thread's
-// image object and form-shape objects. Failures leave the target as it was.
+// image object and form-shape objects; the image's opacity byte sets how
+// strongly a picture is painted. Failures leave the target as it was.
 #include <zeltwerk2010/IXP.h>
 
 #include "image/window/clsSkinForm.h"
@@ -32,7 +33,7 @@ void IXP::zPaintPicture(qintptr hdcDest, const zw::StdPicture& Picsource, qint32
     clsImageMMX& image = IXPThreadState::current().pictureImage();
     image.ClearUp();
     if (loadKeyed(image, Picsource, FullOpacity, clrMask))
-        image.Render(hdcDest, xDest, yDest, Width, Height, xSrc, ySrc, 0, 0, RenderOpacityPercent);
+        image.AlphaPaintPicture(hdcDest, xDest, yDest, Width, Height, xSrc, ySrc, 0, 0, RenderOpacityPercent);
     image.ClearUp();
 }
 
@@ -43,7 +44,7 @@ void IXP::MyTransBitmap(qintptr m_hDC, const zw::StdPicture& Picsource, qint32 X
         return;
     clsImageMMX& image = IXPThreadState::current().pictureImage();
     if (loadKeyed(image, Picsource, TransparencyLevel, clrMask))
-        image.Render(m_hDC, X, Y, Wi, He, 0, 0, 0, 0, RenderOpacityPercent);
+        image.AlphaPaintPicture(m_hDC, X, Y, Wi, He, 0, 0, 0, 0, RenderOpacityPercent);
 }
 
 void IXP::zBMP2JPG(const zw::StdPicture& pic, const QString& DestFile, qint32 MaskColor, quint8 Transparancy)
