@@ -11,9 +11,7 @@
 namespace Code39 {
 
 constexpr int SymbolCount = 44;
-constexpr int StartStopIndex = 43;
 constexpr QChar StartStop = QLatin1Char('*');
-constexpr int UnitsPerCharacter = 13; // with the narrow gap in front of it
 
 using PatternTable = std::array<QString, SymbolCount>;
 

@@ -48,7 +48,7 @@ IXP::IXP(QObject* parent) : QObject(parent)
 
 IXP::~IXP()
 {
-    IXPThreadState::current().objectEnded(m_builtBarcodeTable);
+    IXPThreadState::current().objectEnded(this);
 }
 
 QString IXP::StrToUTF8(const QString& Text)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <optional>
+
 #include <zlib.h>
 
 namespace {

@@ -14,10 +14,16 @@ IXPThreadState& IXPThreadState::current()
 IXPThreadState::IXPThreadState() = default;
 IXPThreadState::~IXPThreadState() = default;
 
-void IXPThreadState::objectEnded(bool builtBarcodeTable)
+void IXPThreadState::buildBarcodeTable(const void* object)
+{
+    barcodeTable = Code39::buildTable();
+    barcodeTableBuilders.insert(object);
+}
+
+void IXPThreadState::objectEnded(const void* object)
 {
     hexRoutines.reset();
-    if (builtBarcodeTable)
+    if (barcodeTableBuilders.erase(object) != 0)
         barcodeTable.reset();
     listingInProgress = false;
     builder.reset();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class clsImageMMX;
@@ -21,6 +22,7 @@ struct IXPThreadState {
 
     std::unique_ptr<HexRoutines> hexRoutines;       // built by every new IXP object
     std::optional<Code39::PatternTable> barcodeTable;
+    std::unordered_set<const void*> barcodeTableBuilders; // objects that have built it
     std::unique_ptr<clsStrAppend> builder;           // made by the first StrAppendX
     bool listingInProgress = false;                  // a folder listing runs; clearing it stops the listing
     bool numberWordsSpoken = false;                  // xTerbilang has produced a number word
@@ -29,7 +31,9 @@ struct IXPThreadState {
 
     clsImageMMX& pictureImage();
 
+    // The barcode table, built by `object`.
+    void buildBarcodeTable(const void* object);
     // Called when an IXP object ends: drops what the thread's objects made on
-    // demand, and the barcode table when that object built it.
-    void objectEnded(bool builtBarcodeTable);
+    // demand, and the barcode table when that object has built it.
+    void objectEnded(const void* object);
 };

@@ -120,8 +120,7 @@ QString IXP::xTerbilang(const QString& Numberx)
 
 void IXP::InitCharArray()
 {
-    IXPThreadState::current().barcodeTable = Code39::buildTable();
-    m_builtBarcodeTable = true;
+    IXPThreadState::current().buildBarcodeTable(this);
 }
 
 void IXP::Erasebarcode()

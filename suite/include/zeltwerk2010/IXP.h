@@ -241,7 +241,4 @@ public:
     // Interval milliseconds (-1: no limit), handling window events meanwhile:
     // the index of the signalled handle, 258 on time-out, -1 on failure.
     Q_INVOKABLE qint32 zDoNothing(qint32 Interval = 5, qint32 nObject = 0, const QList<qintptr>& hObject = {});
-
-private:
-    bool m_builtBarcodeTable = false;
 };

@@ -3,6 +3,7 @@
 #include "ImageWriters.h"
 
 #include <zeltwerk2010/IXP.h>
+#include <zeltwerk2010/ZeltError.h>
 #include <zeltwerk2010/clsDIBSurface.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -14,15 +15,9 @@ constexpr int LabelGap = 1;   // between bars and label
 constexpr int NoLabel = 0;
 constexpr int FirstBelow = 4;
 
-} // namespace
-
-bool writeBarcode(const QString& text, const QString& output, int barHeight, int labelPosition, QString& error)
+bool drawAndWrite(const QString& text, const QString& output, const ImageWriter& writer, int barHeight,
+                  int labelPosition, QString& error)
 {
-    const ImageWriter* writer = writerForFile(output);
-    if (!writer) {
-        error = QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions());
-        return false;
-    }
     IXP ixp;
     clsDIBSurface measure;
     measure.Create(1, 1);
@@ -50,5 +45,18 @@ bool writeBarcode(const QString& text, const QString& output, int barHeight, int
         error = QStringLiteral("the drawn barcode could not be taken over");
         return false;
     }
-    return writer->write(image, output, error);
+    return writer.write(image, output, error);
+}
+
+} // namespace
+
+bool writeBarcode(const QString& text, const QString& output, const ImageWriter& writer, int barHeight,
+                  int labelPosition, QString& error)
+{
+    try {
+        return drawAndWrite(text, output, writer, barHeight, labelPosition, error);
+    } catch (const ZeltError& raised) {
+        error = QStringLiteral("the barcode does not fit the drawing coordinates (%1)").arg(raised.description());
+        return false;
+    }
 }

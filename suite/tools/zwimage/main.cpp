@@ -238,8 +238,11 @@ int runBarcode(const QString& text, const QString& output, const QStringList& op
         else
             return usage(QStringLiteral("barcode options: --height 1..%1, --label 0..%2").arg(MaxHeight).arg(MaxLabel));
     }
+    const ImageWriter* writer = writerForFile(output);
+    if (!writer)
+        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
     QString error;
-    return writeBarcode(text, output, height, label, error) ? ExitOk : fail(error);
+    return writeBarcode(text, output, *writer, height, label, error) ? ExitOk : fail(error);
 }
 
 } // namespace
@@ -280,7 +283,7 @@ int main(int argc, char** argv)
     if (command == QLatin1String("render") && words.size() >= 3)
         return runConvert(words[0], words[1], words.mid(2));
     if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames")
-        || command == QLatin1String("render"))
+        || command == QLatin1String("render") || command == QLatin1String("barcode"))
         return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

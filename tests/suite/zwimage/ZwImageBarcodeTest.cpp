@@ -73,7 +73,7 @@ TEST(ZwImageBarcode, SurfaceIsJustLargeEnough)
     EXPECT_EQ(image.Height(), 31 + 2 * 2);
 }
 
-TEST(ZwImageBarcode, UnencodableTextsDrawNothing)
+TEST(ZwImageBarcode, UnencodableOrTooWideTextsDrawNothing)
 {
     QTemporaryDir dir;
     for (const QString& text : {QStringLiteral("a#b"), QStringLiteral("caf\u00E9")}) {
@@ -83,6 +83,11 @@ TEST(ZwImageBarcode, UnencodableTextsDrawNothing)
         EXPECT_TRUE(run.err.contains(QStringLiteral("cannot encode"))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(path));
     }
+    // 3000 symbols are wider than the 16-bit drawing coordinates.
+    const QString wide = dir.filePath(QStringLiteral("wide.png"));
+    EXPECT_EQ(zwimage({QStringLiteral("barcode"), QString(3000, QLatin1Char('A')), wide}).exitCode, 1);
+    EXPECT_FALSE(QFile::exists(wide));
+    EXPECT_EQ(zwimage({QStringLiteral("barcode"), QStringLiteral("1"), dir.filePath("x.xyz")}).exitCode, 2);
     EXPECT_EQ(zwimage({QStringLiteral("barcode"), QStringLiteral("1"), dir.filePath("x.png"), QStringLiteral("--label"),
                        QStringLiteral("7")})
                   .exitCode,
