@@ -144,7 +144,7 @@ const BarScheme& barScheme(Scheme scheme)
     return schemes[scheme];
 }
 
-void fillList(QList<qint32>& list, qsizetype count, auto valueAt)
+void fillList(QList<int>& list, qsizetype count, auto valueAt)
 {
     if (list.size() < count)
         list.resize(count);
@@ -152,12 +152,12 @@ void fillList(QList<qint32>& list, qsizetype count, auto valueAt)
         list[i] = qint32(valueAt(i));
 }
 
-void fillCaption(QList<qint32>& list, const Caption& rows)
+void fillCaption(QList<int>& list, const Caption& rows)
 {
     fillList(list, CaptionRows, [&](qsizetype i) { return rows[size_t(i)]; });
 }
 
-void fillEdge(QList<qint32>& list, const Edge& columns)
+void fillEdge(QList<int>& list, const Edge& columns)
 {
     fillList(list, EdgeColumns, [&](qsizetype i) { return columns[size_t(i)]; });
 }
@@ -244,27 +244,27 @@ void IXP::SetTheTextColor(qintptr destDC, qint32 oColor)
     zw::gdi::SetTextColor(destDC, COLORREF(oColor));
 }
 
-void IXP::InitActive(QList<qint32>& MyColorCode, qint32 m_ColorScheme)
+void IXP::InitActive(QList<int>& MyColorCode, qint32 m_ColorScheme)
 {
     fillCaption(MyColorCode, activeCaption(schemeOf(m_ColorScheme)));
 }
 
-void IXP::InitDeactive(QList<qint32>& MyColorCode, qint32 m_ColorScheme)
+void IXP::InitDeactive(QList<int>& MyColorCode, qint32 m_ColorScheme)
 {
     fillCaption(MyColorCode, inactiveCaption(schemeOf(m_ColorScheme)));
 }
 
-void IXP::InitEgdeLeft(QList<qint32>& MyColorEgde, qint32 m_Scheme, bool IsActive)
+void IXP::InitEgdeLeft(QList<int>& MyColorEgde, qint32 m_Scheme, bool IsActive)
 {
     fillEdge(MyColorEgde, edge(schemeOf(m_Scheme), true, IsActive));
 }
 
-void IXP::InitEgdeRight(QList<qint32>& MyColorEgde, qint32 m_Scheme, bool IsActive)
+void IXP::InitEgdeRight(QList<int>& MyColorEgde, qint32 m_Scheme, bool IsActive)
 {
     fillEdge(MyColorEgde, edge(schemeOf(m_Scheme), false, IsActive));
 }
 
-void IXP::InitBarColor(qint32 m_ColorScheme, QList<QList<qint32>>& MyBarColor)
+void IXP::InitBarColor(qint32 m_ColorScheme, QList<QList<int>>& MyBarColor)
 {
     const BarScheme& bar = barScheme(schemeOf(m_ColorScheme));
     if (MyBarColor.size() < BarColumns)
@@ -281,7 +281,7 @@ void IXP::InitBarColor(qint32 m_ColorScheme, QList<QList<qint32>>& MyBarColor)
     }
 }
 
-void IXP::GetBackColorScroll(qint16& Index, QList<qint32>& MyBackBar)
+void IXP::GetBackColorScroll(qint16& Index, QList<int>& MyBackBar)
 {
     constexpr int LightRow = 15;
     const COLORREF edgeColour = Index == 0 ? 0xE5EDEE : 0xEEE6E5;

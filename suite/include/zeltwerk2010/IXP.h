@@ -145,13 +145,13 @@ public:
 
     // ---- Colour tables of the schemes: 0 blue, 1 olive, any other silver ----
     // A list shorter than the table is lengthened.
-    Q_INVOKABLE void InitActive(QList<qint32>& MyColorCode, qint32 m_ColorScheme = 0);   // 30 caption rows
-    Q_INVOKABLE void InitDeactive(QList<qint32>& MyColorCode, qint32 m_ColorScheme = 0); // 30 caption rows
-    Q_INVOKABLE void InitEgdeLeft(QList<qint32>& MyColorEgde, qint32 m_Scheme = 0, bool IsActive = true);
-    Q_INVOKABLE void InitEgdeRight(QList<qint32>& MyColorEgde, qint32 m_Scheme = 0, bool IsActive = true);
+    Q_INVOKABLE void InitActive(QList<int>& MyColorCode, qint32 m_ColorScheme = 0);   // 30 caption rows
+    Q_INVOKABLE void InitDeactive(QList<int>& MyColorCode, qint32 m_ColorScheme = 0); // 30 caption rows
+    Q_INVOKABLE void InitEgdeLeft(QList<int>& MyColorEgde, qint32 m_Scheme = 0, bool IsActive = true);
+    Q_INVOKABLE void InitEgdeRight(QList<int>& MyColorEgde, qint32 m_Scheme = 0, bool IsActive = true);
     // MyBarColor[i][j]: three colours (i) for each of 16 rows (j).
-    Q_INVOKABLE void InitBarColor(qint32 m_ColorScheme, QList<QList<qint32>>& MyBarColor);
-    Q_INVOKABLE void GetBackColorScroll(qint16& Index, QList<qint32>& MyBackBar); // 17 rows
+    Q_INVOKABLE void InitBarColor(qint32 m_ColorScheme, QList<QList<int>>& MyBarColor);
+    Q_INVOKABLE void GetBackColorScroll(qint16& Index, QList<int>& MyBackBar); // 17 rows
 
     // ---- Gradients and drawing on a device context; colours are RGB values ----
     // Direction 0 left to right, 1 top to bottom, 2 top left to bottom right,
