@@ -16,6 +16,8 @@ constexpr quint32 RgbMask = 0xFFFFFF;
 constexpr quint32 SystemColourIndexMask = 0x7FFFFFFF;
 constexpr int ComponentMax = 255;
 constexpr int BlueShiftDivisor = 192;
+constexpr qint64 GreenWeight = 0x100;
+constexpr qint64 BlueWeight = 0x10000;
 constexpr COLORREF White = 0xFFFFFF;
 
 enum Scheme { Blue, Olive, Silver };
@@ -236,7 +238,7 @@ qint32 IXP::ShiftColor(qint32 Color, qint32 Value)
     // Only the direction of the shift can overflow a component.
     for (qint64& part : parts)
         part = Value > 0 ? std::min<qint64>(part, ComponentMax) : std::max<qint64>(part, 0);
-    return qint32(parts[0] + 256 * parts[1] + 65536 * parts[2]);
+    return qint32(parts[0] + GreenWeight * parts[1] + BlueWeight * parts[2]);
 }
 
 void IXP::SetTheTextColor(qintptr destDC, qint32 oColor)

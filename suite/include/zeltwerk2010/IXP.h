@@ -179,7 +179,8 @@ public:
                                     qint32 lTextX1, qint32 lTextY1, bool bEnabled, qint32 Color,
                                     bool bCentreHorizontal, bool RightAlign = false, bool RTL = false,
                                     bool UseUnicodeX = false);
-    // Text-output flags for right-to-left reading; see the class notes.
+    // Text-output flags: the right-to-left reading flag (131072) when RTL, plus for
+    // dwFlag 0 (left) right alignment (2); dwFlag -1 and 2 give the reading flag alone, others 0.
     Q_INVOKABLE qint32 xpRTL(bool& RTL, qint32 dwFlag = -1);
     // Deletes m_hFnT and stores a new font handle built from m_Font for the DC's resolution.
     Q_INVOKABLE void XP_SetFont(qintptr iHdc, qintptr& m_hFnT, zw::StdFont& m_Font);

@@ -206,7 +206,8 @@ TEST(WindowFunctions, MouseOverIsTheWindowUnderTheCursorExactly)
     EXPECT_EQ(ixp.IsMouseOver(window.hwnd), win::WindowFromPoint(cursor) == window.hwnd);
     QWidget other;
     other.show();
-    EXPECT_FALSE(ixp.IsMouseOver(win::handleOf(&other)) && win::WindowFromPoint(cursor) == window.hwnd);
+    EXPECT_FALSE(ixp.IsMouseOver(win::handleOf(&other)) && ixp.IsMouseOver(window.hwnd));
+    EXPECT_FALSE(ixp.IsMouseOver(0));
 }
 
 TEST(Controls, NamesOfSingleControlsAndArrayMembers)
