@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -10,6 +12,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     VantreloApp vantrelo;
     QObject::connect(&vantrelo, &VantreloApp::finished, &app, &QApplication::quit);
-    vantrelo.start();
+    if (!vantrelo.start())
+        return EXIT_FAILURE;
     return app.exec();
 }

@@ -8,15 +8,18 @@
 
 namespace {
 constexpr int LockWaitMilliseconds = 2000;
+constexpr int ProgressInstructions = 10000;  // virtual machine steps between progress checks
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 
-AppError sqliteError(sqlite3* db)
+[[noreturn]] void raiseSqliteError(sqlite3* db)
 {
-    return AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+    if ((sqlite3_errcode(db) & 0xFF) == SQLITE_INTERRUPT)
+        throw QueryCancelled();
+    throw AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 // Outcomes of a statement that SQLite refused on its merits, as opposed to
@@ -86,8 +89,11 @@ void SqliteConnection::open(const QString& path)
         throw error;
     }
     sqlite3_busy_timeout(db, LockWaitMilliseconds);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     m_db = db;
+    if (m_progressCheck)
+        sqlite3_progress_handler(m_db, ProgressInstructions, progressCallback, this);
 }
 
 void SqliteConnection::requireOpen() const
@@ -96,12 +102,67 @@ void SqliteConnection::requireOpen() const
         throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
 }
 
-void SqliteConnection::execute(const QString& sql)
+bool SqliteConnection::execute(const QString& sql)
 {
     requireOpen();
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_AUTH && !m_writableTables.isEmpty()) {
+        ++m_refusedChanges;
+        return false;
+    }
     if (!isRejection(rc))
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
+    return rc == SQLITE_OK;
+}
+
+qint64 SqliteConnection::changes() const
+{
+    requireOpen();
+    return qint64(sqlite3_changes64(m_db));
+}
+
+void SqliteConnection::setProgressCheck(ProgressCheck check)
+{
+    m_progressCheck = std::move(check);
+    if (m_db)
+        sqlite3_progress_handler(m_db, m_progressCheck ? ProgressInstructions : 0, m_progressCheck ? progressCallback : nullptr,
+                                 this);
+}
+
+int SqliteConnection::progressCallback(void* connection)
+{
+    const auto* self = static_cast<const SqliteConnection*>(connection);
+    return self->m_progressCheck && !self->m_progressCheck() ? 1 : 0;
+}
+
+void SqliteConnection::limitChangesTo(const QStringList& tables)
+{
+    Q_ASSERT(!m_readOnly);  // one authorizer at a time
+    m_writableTables = tables;
+    if (m_db)
+        sqlite3_set_authorizer(m_db, tables.isEmpty() ? nullptr : limitedChangesAuthorizer, this);
+}
+
+// Reading is free; inserting, updating and deleting only in the tables
+// allowed; everything else (schema, pragmas, attachments, transactions) is
+// refused.
+int SqliteConnection::limitedChangesAuthorizer(void* connection, int action, const char* table, const char*, const char*,
+                                               const char*)
+{
+    const auto* self = static_cast<const SqliteConnection*>(connection);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return table && self->m_writableTables.contains(QString::fromUtf8(table), Qt::CaseInsensitive) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
 }
 
 Recordset SqliteConnection::openRecordset(const QString& sql)
@@ -115,7 +176,7 @@ Recordset SqliteConnection::openRecordset(const QString& sql)
     if (prepared == SQLITE_AUTH && m_readOnly)
         throw readOnlyViolation();
     if (prepared != SQLITE_OK)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
     if (m_readOnly)
         requireReadOnly(raw, tail);
     if (!statement)  // empty text or only a comment
@@ -134,7 +195,7 @@ Recordset SqliteConnection::openRecordset(const QString& sql)
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
     return Recordset(std::move(names), std::move(rows));
 }
 
@@ -151,7 +212,7 @@ void SqliteConnection::requireReadOnly(sqlite3_stmt* statement, const char* tail
         if (prepared == SQLITE_AUTH || next)
             throw readOnlyViolation();
         if (prepared != SQLITE_OK)
-            throw sqliteError(m_db);
+            raiseSqliteError(m_db);
         if (rest == tail)
             break;
         tail = rest;
@@ -164,7 +225,7 @@ void SqliteConnection::setReadOnly(bool readOnly)
         return;
     if (readOnly) {
         if (sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw sqliteError(m_db);
+            raiseSqliteError(m_db);
         sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
     } else {
         sqlite3_set_authorizer(m_db, nullptr, nullptr);
@@ -186,3 +247,21 @@ ReadOnlyQueries::~ReadOnlyQueries()
     if (m_connection && !m_wasReadOnly)
         m_connection->setReadOnly(false);  // switching off does not raise
 }
+
+QueryCancelled::QueryCancelled() : AppError(SQLITE_INTERRUPT, QStringLiteral("Operazione annullata dall'utente")) {}
+
+LimitedChanges::LimitedChanges(SqliteConnection* connection, const QStringList& tables)
+    : m_connection(connection && connection->isOpen() ? connection : nullptr),
+      m_refusedBefore(m_connection ? m_connection->refusedChanges() : 0)
+{
+    if (m_connection)
+        m_connection->limitChangesTo(tables);
+}
+
+LimitedChanges::~LimitedChanges()
+{
+    if (m_connection)
+        m_connection->limitChangesTo({});
+}
+
+int LimitedChanges::refused() const { return m_connection ? m_connection->refusedChanges() - m_refusedBefore : 0; }

@@ -1,9 +1,13 @@
 #pragma once
 // The program's access to SQLite: open a file, execute a statement, run a
 // query into a result set.
+#include "core/AppError.h"
 #include "core/Recordset.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -16,7 +20,8 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // Raises when the file cannot be opened; SQLite creates a missing file.
-    // A lock held by another program is waited for a moment.
+    // A lock held by another program is waited for a moment. Foreign keys
+    // are enforced, so no movement can lose its account.
     void open(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
 
@@ -24,8 +29,10 @@ public:
     // key that already exists) changes nothing and raises nothing: the
     // upgrade list relies on that. A statement that could not run (database
     // locked, disk full, read-only, I/O error) raises, so that no lost change
-    // passes for done.
-    void execute(const QString& sql);
+    // passes for done. True when the statement ran, false when SQLite
+    // rejected it.
+    bool execute(const QString& sql);
+    qint64 changes() const;  // rows changed by the last statement that ran
 
     // Runs a query and fetches all its rows; raises on a rejected query.
     // While the connection only reads, a query that would change anything,
@@ -36,13 +43,51 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
+    // Called every so often while a statement runs; returning false
+    // interrupts it, and the statement raises QueryCancelled. Empty: none.
+    using ProgressCheck = std::function<bool()>;
+    void setProgressCheck(ProgressCheck check);
+
+    // Lets statements change only the tables named (ignoring case); any other
+    // change is refused before it runs and counted (see LimitedChanges).
+    // An empty list lifts the limit.
+    void limitChangesTo(const QStringList& tables);
+    int refusedChanges() const { return m_refusedChanges; }
+
     sqlite3* handle() const { return m_db; }
 
 private:
+    static int progressCallback(void* connection);
+    static int limitedChangesAuthorizer(void* connection, int action, const char* table, const char*, const char*,
+                                        const char*);
     void requireOpen() const;
     void requireReadOnly(sqlite3_stmt* statement, const char* tail) const;
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
+    ProgressCheck m_progressCheck;
+    QStringList m_writableTables;
+    int m_refusedChanges = 0;
+};
+
+// A statement the user stopped while it ran.
+class QueryCancelled : public AppError {
+public:
+    QueryCancelled();
+};
+
+// For its lifetime the connection may change only the tables named; the
+// statements refused meanwhile are counted.
+class LimitedChanges {
+public:
+    LimitedChanges(SqliteConnection* connection, const QStringList& tables);  // null: nothing to guard
+    ~LimitedChanges();
+    LimitedChanges(const LimitedChanges&) = delete;
+    LimitedChanges& operator=(const LimitedChanges&) = delete;
+    int refused() const;  // statements refused since the guard began
+
+private:
+    SqliteConnection* m_connection;
+    int m_refusedBefore;
 };
 
 // For its lifetime the connection runs queries that can only read: an

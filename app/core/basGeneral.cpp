@@ -24,6 +24,8 @@ QString gDbFileName;
 QString gDbPath;
 
 namespace {
+const QString DbFileName = QStringLiteral("vantrelo.db3");
+
 void requireConnection()
 {
     if (!gDbConnection)
@@ -50,6 +52,8 @@ bool backupInto(const QString& path)
 }
 }  // namespace
 
+QString databasePath() { return programDirectory() + DbFileName; }
+
 void OpenDb()
 {
     runReported(basGeneral, "OpenDb", [] { OpenSqlLiteDb(); });
@@ -62,8 +66,8 @@ void OpenSqlLiteDb()
             return;
         gDbConnection = std::make_unique<SqliteConnection>();
         gAppPath = programDirectory();
-        gDbFileName = QStringLiteral("vantrelo.db3");
-        gDbPath = gAppPath + gDbFileName;
+        gDbFileName = DbFileName;
+        gDbPath = databasePath();
         try {
             gDbConnection->open(gDbPath);
         } catch (const AppError&) {
@@ -92,12 +96,17 @@ void gRsOpen(const QString& query)
     });
 }
 
-void gDbExecute(const QString& statement)
+bool gDbExecute(const QString& statement, qint64* rowsAffected)
 {
-    runReported(basGeneral, "gDbExecute", [&] {
+    if (rowsAffected)
+        *rowsAffected = 0;
+    return runReported(basGeneral, "gDbExecute", [&] {
         requireConnection();
-        gDbConnection->execute(statement);
+        const bool ran = gDbConnection->execute(statement);
+        if (ran && rowsAffected)
+            *rowsAffected = gDbConnection->changes();
         addToLog(QStringLiteral("Executing: ") + statement);
+        return ran;
     });
 }
 

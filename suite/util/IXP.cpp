@@ -39,7 +39,7 @@ QString stringAt(qintptr address)
 
 } // namespace
 
-IXP::IXP(QObject* parent) : QObject(parent)
+IXP::IXP(QObject* parent) : IXPFiles(parent)
 {
     // Registering the list type lets late-bound callers fill it from a list of values.
     qRegisterMetaType<QList<int>>();

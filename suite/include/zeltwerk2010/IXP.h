@@ -3,17 +3,18 @@
 #include <zeltwerk2010/Export.h>
 #include <zeltwerk2010/StdFont.h>
 #include <zeltwerk2010/StdPicture.h>
+#include <zeltwerk2010/IXPFiles.h>
 
 #include <QByteArray>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 // Utility functions for desktop programs: text and encodings, checksums,
 // numbers in text and bytes, dates, masked input, index sorting, numbers in
-// words and Code 39 barcodes.
+// words and Code 39 barcodes, and (from IXPFiles) files, folders, registry,
+// settings and system information.
 //
 // "8-bit text" is text with one character per byte of the Windows-1252 code
 // page. Methods guard themselves: a failure inside one answers the empty
@@ -21,7 +22,7 @@
 // The hexadecimal routines, the barcode table and the string builder are
 // shared by the objects of one thread; an object is used by the thread that
 // made it.
-class ZW_EXPORT IXP : public QObject {
+class ZW_EXPORT IXP : public IXPFiles {
     Q_OBJECT
 
 public:

@@ -47,6 +47,7 @@ TEST(ZwCall, PrintsResultAndArgumentsAfterTheCall)
         {{"IXP", "IsAngkaX", "1.2.3"}, R"({"result": false, "args": ["1.2.3"]})"},
         {{"IXP", "StrToUTF8", "\u00E8"}, "{\"result\": \"\u00C3\u00A8\", \"args\": [\"\u00E8\"]}"},
         {{"clsStrAppend", "Append", "x"}, R"({"result": null, "args": ["x"]})"},
+        {{"IXP", "ParseName", "/tmp/a/b.txt"}, R"({"result": "b.txt", "args": ["/tmp/a/b.txt"]})"}, // from IXPFiles
     };
     for (const Case& c : cases) {
         const CallRun run = zwcall(c.arguments);
