@@ -1,9 +1,11 @@
 #include "core/SqliteConnection.h"
 
 #include "core/AppError.h"
+#include "core/QueryPass.h"
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <memory>
 
 namespace {
@@ -14,13 +16,6 @@ struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-[[noreturn]] void raiseSqliteError(sqlite3* db)
-{
-    if ((sqlite3_errcode(db) & 0xFF) == SQLITE_INTERRUPT)
-        throw QueryCancelled();
-    throw AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-}
 
 // Outcomes of a statement that SQLite refused on its merits, as opposed to
 // one it could not carry out.
@@ -37,6 +32,14 @@ bool isRejection(int rc)
     default:
         return false;
     }
+}
+
+QStringList columnNamesOf(sqlite3_stmt* statement)
+{
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(statement); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(statement, c));
+    return names;
 }
 
 AppError readOnlyViolation()
@@ -59,30 +62,19 @@ int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*,
     }
 }
 
-QVariant columnValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
-    }
-}
 }  // namespace
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(m_db); }
+SqliteConnection::~SqliteConnection()
+{
+    m_alive.reset();  // result sets still open stop reading from here
+    sqlite3_close_v2(m_db);
+}
 
 void SqliteConnection::open(const QString& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses the connection: SQLite need not lock it on every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const AppError error(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
@@ -90,6 +82,7 @@ void SqliteConnection::open(const QString& path)
     }
     sqlite3_busy_timeout(db, LockWaitMilliseconds);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    m_alive = std::make_shared<int>(0);
     sqlite3_close_v2(m_db);
     m_db = db;
     if (m_progressCheck)
@@ -181,22 +174,25 @@ Recordset SqliteConnection::openRecordset(const QString& sql)
         requireReadOnly(raw, tail);
     if (!statement)  // empty text or only a comment
         return Recordset(QStringList(), {});
-    const int columns = sqlite3_column_count(raw);
-    QStringList names;
-    for (int c = 0; c < columns; ++c)
-        names << QString::fromUtf8(sqlite3_column_name(raw, c));
-    std::vector<std::vector<QVariant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(columnValue(raw, c));
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        raiseSqliteError(m_db);
-    return Recordset(std::move(names), std::move(rows));
+    return runQueryPass(m_db, raw, columnNamesOf(raw), m_pageRows, m_alive);
+}
+
+QStringList SqliteConnection::columnNames(const QString& sql)
+{
+    requireOpen();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_db, text.constData(), -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (prepared != SQLITE_OK)
+        throw sqliteError(m_db);
+    return columnNamesOf(raw);
+}
+
+void SqliteConnection::setPageRows(int rows)
+{
+    assert(rows > 0);
+    m_pageRows = rows;
 }
 
 void SqliteConnection::requireReadOnly(sqlite3_stmt* statement, const char* tail) const
@@ -246,6 +242,13 @@ ReadOnlyQueries::~ReadOnlyQueries()
 {
     if (m_connection && !m_wasReadOnly)
         m_connection->setReadOnly(false);  // switching off does not raise
+}
+
+void raiseSqliteError(sqlite3* db)
+{
+    if ((sqlite3_errcode(db) & 0xFF) == SQLITE_INTERRUPT)
+        throw QueryCancelled();
+    throw AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 QueryCancelled::QueryCancelled() : AppError(SQLITE_INTERRUPT, QStringLiteral("Operazione annullata dall'utente")) {}

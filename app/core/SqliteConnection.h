@@ -2,12 +2,14 @@
 // The program's access to SQLite: open a file, execute a statement, run a
 // query into a result set.
 #include "core/AppError.h"
+#include "core/QueryPass.h"
 #include "core/Recordset.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,10 +36,17 @@ public:
     bool execute(const QString& sql);
     qint64 changes() const;  // rows changed by the last statement that ran
 
-    // Runs a query and fetches all its rows; raises on a rejected query.
+    // Runs a query to its end and makes its result set (see QueryPass);
+    // raises on a rejected query.
     // While the connection only reads, a query that would change anything,
     // or a second statement after the first, raises before it runs.
     Recordset openRecordset(const QString& sql);
+
+    // The columns a query would give, without running it.
+    QStringList columnNames(const QString& sql);
+
+    // Rows a large result set reads at a time.
+    void setPageRows(int rows);
 
     // Switches read-only querying on or off (see ReadOnlyQueries).
     void setReadOnly(bool readOnly);
@@ -67,6 +76,8 @@ private:
     ProgressCheck m_progressCheck;
     QStringList m_writableTables;
     int m_refusedChanges = 0;
+    int m_pageRows = DefaultPageRows;
+    std::shared_ptr<int> m_alive;  // result sets reading pages hold it weakly
 };
 
 // A statement the user stopped while it ran.
@@ -74,6 +85,10 @@ class QueryCancelled : public AppError {
 public:
     QueryCancelled();
 };
+
+// Raises what SQLite reported on the connection: QueryCancelled when the
+// statement was interrupted, otherwise its error code and message.
+[[noreturn]] void raiseSqliteError(sqlite3* db);
 
 // For its lifetime the connection may change only the tables named; the
 // statements refused meanwhile are counted.

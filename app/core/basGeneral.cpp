@@ -96,6 +96,14 @@ void gRsOpen(const QString& query)
     });
 }
 
+QStringList gRsFieldNames(const QString& query)
+{
+    return runReported(basGeneral, "gRsFieldNames", [&] {
+        requireConnection();
+        return gDbConnection->columnNames(query);
+    });
+}
+
 bool gDbExecute(const QString& statement, qint64* rowsAffected)
 {
     if (rowsAffected)

@@ -5,6 +5,7 @@
 #include "core/SqliteConnection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -23,6 +24,8 @@ void OpenDb();
 void OpenSqlLiteDb();
 void CloseDb();
 void gRsOpen(const QString& query);
+// The field names a query gives, learnt without reading its rows.
+QStringList gRsFieldNames(const QString& query);
 // True when the statement ran; false when SQLite rejected it (silently) or
 // it could not run (reported). rowsAffected, when given, receives the rows
 // it changed.

@@ -52,8 +52,7 @@ void frmEditAnagrafica::Form_Load()
         CenterForm(this);
         m_data.DatabaseFile(gDbPath);
         m_data.TableName(QStringLiteral("anagrafica"));
-        gRsOpen(QStringLiteral("select * from anagrafica"));
-        bindControlsByName(*this, gRs.columnNames(), m_data);
+        bindControlsByName(*this, gRsFieldNames(QStringLiteral("select * from anagrafica")), m_data);
         if (gNewRecord) {
             m_data.DoAction(MyADODC::AddNew);
         } else {

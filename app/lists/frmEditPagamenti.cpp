@@ -95,8 +95,7 @@ void frmEditPagamenti::Form_Load()
         m_data.DatabaseFile(gDbPath);
         m_data.TableName(QStringLiteral("pagamenti"));
         loadAccounts();
-        gRsOpen(QStringLiteral("select * from pagamenti"));
-        bindControlsByName(*this, gRs.columnNames(), m_data);
+        bindControlsByName(*this, gRsFieldNames(QStringLiteral("select * from pagamenti")), m_data);
         if (gNewRecord) {
             m_data.DoAction(MyADODC::AddNew);
             m_optEntrata->setValue(true);

@@ -43,6 +43,8 @@ constexpr int ButtonWidth = 1500;
 constexpr int ButtonHeight = 435;
 constexpr int GridLeft = 120;
 constexpr int GridTop = 1200;
+// A print preview of a longer list takes long enough to ask first.
+constexpr int PrintRowsWithoutAsking = 10000;
 
 QPointer<frmGeneralGrid>& currentList()
 {
@@ -92,6 +94,14 @@ double amountOf(const QVariant& value)
             return *number;
         throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
     }
+}
+
+bool confirmLongPrint(int rows)
+{
+    return MyMsgBox(QStringLiteral("L'elenco da stampare contiene ") + QLocale().toString(rows)
+                        + QStringLiteral(" righe: la preparazione dell'anteprima di stampa può richiedere molto tempo. Vuoi continuare?"),
+                    MsgBoxStyle::YesNo, Title)
+        == MsgBoxResult::Yes;
 }
 
 // "#,##0.00" under the user's locale.
@@ -147,13 +157,7 @@ std::optional<QString> movementDescription(qint64 key)
         .join(QStringLiteral(" - "));
 }
 
-double columnTotal(const ZeltXPListBox& grid, int field)
-{
-    double total = 0;
-    for (int row = 0; row < grid.BoundRecordset().RecordCount(); ++row)
-        total += amountOf(grid.CellValue(row, field));
-    return total;
-}
+double columnTotal(const ZeltXPListBox& grid, int field) { return grid.BoundRecordset().columnTotal(field, amountOf); }
 }  // namespace
 
 frmGeneralGrid::frmGeneralGrid(QWidget* parent)
@@ -496,6 +500,8 @@ void frmGeneralGrid::cmdApriPagamenti_Click()
 void frmGeneralGrid::cmdPrintGrid_Click()
 {
     runReported(frmGeneralGridOwner, "cmdPrintGrid_Click", [this] {
+        if (m_grid->RowCount() > PrintRowsWithoutAsking && !confirmLongPrint(m_grid->RowCount()))
+            return;
         gPrintSkipColumns = {0};
         initPrintPreview(m_web);
         printWebSubtitle(m_web, getSetting(QStringLiteral("INTESTAZ")));

@@ -1,5 +1,6 @@
 #include "lists/controls/RecordsetModel.h"
 
+#include "core/AppError.h"
 #include "lists/controls/CellText.h"
 
 void RecordsetModel::load(const Recordset& records)
@@ -34,13 +35,18 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows)
         return {};
-    if (role == Qt::DisplayRole)
-        return cellDisplayText(m_records.cell(index.row(), index.column()));
-    if (role == Qt::TextAlignmentRole) {
-        const int type = m_records.cell(index.row(), index.column()).typeId();
-        if (type == QMetaType::Double || type == QMetaType::LongLong)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
+        return {};
+    QVariant value;
+    try {
+        value = m_records.cell(index.row(), index.column());
+    } catch (const AppError&) {
+        return {};  // a page that cannot be read shows empty cells rather than stop the window
     }
+    if (role == Qt::DisplayRole)
+        return cellDisplayText(value);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 

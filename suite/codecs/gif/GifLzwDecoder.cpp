@@ -1,5 +1,7 @@
 #include "codecs/gif/GifLzwDecoder.h"
 
+#include "codecs/common/Invariant.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -57,6 +59,7 @@ public:
 
     void advance(int count)
     {
+        ZW_INVARIANT(count >= 0 && count <= roomInRow());
         column_ += count;
         if (column_ == target_.width)
             nextRow();
@@ -112,7 +115,10 @@ void GifLzwDecoder::resetTable()
 
 void GifLzwDecoder::writeString(int code, RowWriter& out)
 {
+    ZW_INVARIANT(code >= 0 && code < kTableSize);
     const int length = length_[code];
+    // Strings grow by one per table entry, so none outgrows the stack.
+    ZW_INVARIANT(length >= 1 && length <= int(stack_.size()));
     const bool fitsInRow = length <= out.roomInRow();
     uint8_t* end = fitsInRow ? out.cursor() + length : stack_.data() + length;
     for (int i = 0; i < length; ++i) {
@@ -167,6 +173,7 @@ void GifLzwDecoder::decode(std::span<const uint8_t> subBlocks, int minimumCodeSi
             return;
         // A full table stays as it is until the next clear code.
         if (nextFreeCode_ < kTableSize) {
+            ZW_INVARIANT(previous < nextFreeCode_ && length_[previous] < kTableSize);
             const int first = firstIndex_[code < nextFreeCode_ ? code : previous];
             prefix_[nextFreeCode_] = uint16_t(previous);
             suffix_[nextFreeCode_] = uint8_t(first);

@@ -16,18 +16,23 @@ constexpr std::size_t kImageDescriptorSize = 9;
 // Clients address frames with signed 16-bit numbers.
 constexpr std::size_t kMaxFrames = 32767;
 
+// Pixels any file may have decoded before its frames' data must justify them.
+constexpr qint64 kOrdinaryPicture = qint64(1) << 22;
+
 int paletteEntries(uint8_t packed) { return 2 << (packed & 7); }
 
 int readWord(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
 
 } // namespace
 
-qint64 GifParser::pixelBudget(qsizetype streamSize)
+qint64 GifParser::pixelAllowance(std::size_t payloadBytes, int minimumCodeSize)
 {
-    // One LZW code of at most 12 bits can stand for at most 4095 pixels.
-    constexpr qint64 kOrdinaryPicture = qint64(1) << 22;
-    constexpr qint64 kPixelsPerByte = 4096;
-    return kOrdinaryPicture + qint64(streamSize) * kPixelsPerByte;
+    // Every code has at least minimum + 1 bits and stands for at most 4095 pixels.
+    constexpr qint64 kPixelsPerCode = 4095;
+    constexpr int kShortestCode = 2;
+    constexpr int kLongestCode = 12;
+    const int codeBits = std::clamp(minimumCodeSize + 1, kShortestCode, kLongestCode);
+    return qint64(payloadBytes) * 8 / codeBits * kPixelsPerCode;
 }
 
 bool GifParser::parse(std::span<const uint8_t> data, GifFileInfo& file, GifFrameSink& sink)
@@ -35,7 +40,8 @@ bool GifParser::parse(std::span<const uint8_t> data, GifFileInfo& file, GifFrame
     data_ = data;
     pending_ = {};
     frameCount_ = 0;
-    budgetLeft_ = pixelBudget(qsizetype(data.size()));
+    budgetLeft_ = kOrdinaryPicture;
+    justifiedPixels_ = kOrdinaryPicture;
     if (data.size() < 6 || std::memcmp(data.data(), "GIF", 3) != 0
         || (std::memcmp(data.data() + 3, "87a", 3) != 0 && std::memcmp(data.data() + 3, "89a", 3) != 0))
         return false;
@@ -90,15 +96,19 @@ std::size_t GifParser::readPalette(std::size_t position, int entries, GifPalette
     return std::min(position, data_.size());
 }
 
-std::size_t GifParser::skipSubBlocks(std::size_t position) const
+std::size_t GifParser::skipSubBlocks(std::size_t position, std::size_t* payloadBytes) const
 {
+    std::size_t payload = 0;
     while (position < data_.size()) {
         const uint8_t size = data_[position++];
         if (size == 0)
-            return position;
+            break;
+        payload += std::min<std::size_t>(size, data_.size() - position);
         position += size;
     }
-    return data_.size();
+    if (payloadBytes)
+        *payloadBytes = payload;
+    return std::min(position, data_.size());
 }
 
 std::size_t GifParser::readGraphicControl(std::size_t position)
@@ -155,10 +165,16 @@ std::size_t GifParser::readImage(std::size_t position, const GifFileInfo& file, 
 
     const int minimumCodeSize = byteAt(position);
     const std::size_t dataStart = std::min(position + 1, data_.size());
-    const std::size_t dataEnd = skipSubBlocks(dataStart);
+    std::size_t payloadBytes = 0;
+    const std::size_t dataEnd = skipSubBlocks(dataStart, &payloadBytes);
 
+    // A frame's own data adds to what may be allocated, so empty descriptors
+    // and comments cannot make a small file claim gigabytes.
     const qint64 pixels = qint64(frame.width) * frame.height;
-    const bool withPixels = pixels <= budgetLeft_;
+    const qint64 carried = pixelAllowance(payloadBytes, minimumCodeSize);
+    justifiedPixels_ += carried;
+    budgetLeft_ = std::min(budgetLeft_ + carried, kOrdinaryPicture + pixels);
+    const bool withPixels = pixels > 0 && pixels <= budgetLeft_;
     if (withPixels)
         budgetLeft_ -= pixels;
     GifIndexTarget target = sink.addFrame(frame, withPixels);

@@ -59,16 +59,20 @@ public:
 // skipped, reading stops at the end of the data, and frames read so far stay.
 class GifParser {
 public:
-    // The pixels a stream of this size may make us allocate: a fixed allowance
-    // for ordinary pictures plus what LZW data can expand to at most.
-    static qint64 pixelBudget(qsizetype streamSize);
+    // The most pixels this much LZW data (sub-block payload) can decode to.
+    static qint64 pixelAllowance(std::size_t payloadBytes, int minimumCodeSize);
+
+    // Pixels the last parse may allocate beyond the frames: a fixed allowance
+    // for ordinary pictures plus what the frames' own data can decode to.
+    qint64 justifiedPixels() const { return justifiedPixels_; }
 
     // False when the data does not start with "GIF87a" or "GIF89a".
     bool parse(std::span<const uint8_t> data, GifFileInfo& file, GifFrameSink& sink);
 
 private:
     std::size_t readPalette(std::size_t position, int entries, GifPalette& palette) const;
-    std::size_t skipSubBlocks(std::size_t position) const;
+    // Returns the position after the terminator; counts the data bytes when asked.
+    std::size_t skipSubBlocks(std::size_t position, std::size_t* payloadBytes = nullptr) const;
     std::size_t readGraphicControl(std::size_t position);
     std::size_t readApplication(std::size_t position, GifFileInfo& file) const;
     std::size_t readImage(std::size_t position, const GifFileInfo& file, GifFrameSink& sink);
@@ -78,5 +82,6 @@ private:
     GifFrameInfo pending_;
     std::size_t frameCount_ = 0;
     qint64 budgetLeft_ = 0;
+    qint64 justifiedPixels_ = 0;
     GifLzwDecoder lzw_;
 };

@@ -2,6 +2,7 @@
 #include <zeltwerk2010/clsGIF.h>
 
 #include "codecs/gif/GifParser.h"
+#include "image/object/OutOfMemory.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QFile>
@@ -92,6 +93,7 @@ public:
         frame.info = info;
         if (!withPixels)
             return {};
+        // A frame whose bitmaps cannot be had keeps no pixels; reading goes on.
         auto image = std::make_unique<clsDIB>();
         auto mask = std::make_unique<clsDIB>();
         if (!image->Create(info.width, info.height, clsDIB::bpp8)
@@ -117,17 +119,19 @@ clsGIF::~clsGIF() = default;
 
 bool clsGIF::LoadFromFile(const QString& FileName)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
-        Destroy();
-        return false;
-    }
-    QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        Destroy();
-        return false;
-    }
-    return LoadFromStream(bytes);
+    return zw::failSafe(false, [&] {
+        QFile file(FileName);
+        if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+            Destroy();
+            return false;
+        }
+        QByteArray bytes = file.readAll();
+        if (bytes.size() != file.size()) {
+            Destroy();
+            return false;
+        }
+        return LoadFromStream(bytes);
+    }, [this] { Destroy(); });
 }
 
 bool clsGIF::LoadFromStream(QByteArray& Stream)
@@ -137,11 +141,18 @@ bool clsGIF::LoadFromStream(QByteArray& Stream)
     GifParser parser;
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(Stream.constData()),
                                         std::size_t(Stream.size()));
-    if (!parser.parse(data, *file_, builder)) {
+    bool isGif = false;
+    try {
+        isGif = parser.parse(data, *file_, builder);
+    } catch (const std::bad_alloc&) {
+        // Out of memory ends the reading like the end of the data: the frames read so far stay.
+        isGif = !file_->signature.isEmpty();
+    }
+    if (!isGif) {
         Destroy();
         return false;
     }
-    screenPixelLimit_ = GifParser::pixelBudget(Stream.size());
+    screenPixelLimit_ = parser.justifiedPixels();
     for (int frame = 1; frame <= FramesCount(); ++frame)
         FrameMask(qint16(frame), frames_[std::size_t(frame - 1)]->info.transparentColorIndex);
     return FramesCount() > 1;
@@ -164,18 +175,22 @@ void clsGIF::destroyPreviewBuffers()
 
 void clsGIF::pvInitializePreviewBuffers(qint32 lngColor)
 {
-    const int width = ScreenWidth();
-    const int height = ScreenHeight();
-    const bool fits = qint64(width) * height <= screenPixelLimit_;
-    for (clsDIB* buffer : {background_.get(), composite_.get(), restore_.get()}) {
-        if (!fits || !buffer->Create(width, height, clsDIB::bpp24)) {
-            destroyPreviewBuffers();
-            return;
+    try {
+        const int width = ScreenWidth();
+        const int height = ScreenHeight();
+        const bool fits = qint64(width) * height <= screenPixelLimit_;
+        for (clsDIB* buffer : {background_.get(), composite_.get(), restore_.get()}) {
+            if (!fits || !buffer->Create(width, height, clsDIB::bpp24)) {
+                destroyPreviewBuffers();
+                return;
+            }
         }
+        background_->Cls(lngColor);
+        composite_->LoadBlt(background_->hDC());
+        restore_->LoadBlt(background_->hDC());
+    } catch (const std::bad_alloc&) {
+        destroyPreviewBuffers();
     }
-    background_->Cls(lngColor);
-    composite_->LoadBlt(background_->hDC());
-    restore_->LoadBlt(background_->hDC());
 }
 
 clsDIB* clsGIF::FrameObject() const { return composite_.get(); }

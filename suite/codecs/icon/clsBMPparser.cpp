@@ -1,5 +1,8 @@
 #include "codecs/icon/clsBMPparser.h"
 
+#include "codecs/icon/BmpFormat.h"
+#include "codecs/icon/RunLengthBitmap.h"
+
 #include "image/object/Mod_Y.h"
 #include "platform/gdi/Gdi.h"
 
@@ -7,13 +10,17 @@
 #include <zeltwerk2010/StdPicture.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
+using namespace BmpFormat;
+
 constexpr qint64 FileHeaderFieldsBytes = 34; // through the compression field
-constexpr qint64 CoreHeaderBytes = 12;
 // A run-length pair paints at most 255 pixels from two bytes; nothing denser is real data.
 constexpr qint64 MaxPixelsPerByte = 128;
 
@@ -25,6 +32,86 @@ qint32 readI32(const uchar* p)
 quint16 readU16(const uchar* p)
 {
     return quint16(p[0] | (p[1] << 8));
+}
+
+// One channel of a packed 32-bit pixel: where it sits and how wide it is.
+struct ChannelMask {
+    quint32 mask = 0;
+    int shift = 0;
+    quint32 maximum = 0; // mask >> shift
+
+    explicit ChannelMask(quint32 bits = 0)
+        : mask(bits), shift(bits ? std::countr_zero(bits) : 0), maximum(bits >> shift) {}
+
+    // The channel widened or narrowed to a byte, rounded to nearest.
+    uchar byteOf(quint32 pixel) const
+    {
+        if (!maximum)
+            return 0;
+        const quint64 value = (pixel & mask) >> shift;
+        return uchar((value * 255 + maximum / 2) / maximum);
+    }
+};
+
+// Byte order of the image layout: B, G, R, A.
+using PixelMasks = std::array<ChannelMask, 4>;
+
+constexpr quint32 BlueBits = 0x000000FF;
+constexpr quint32 GreenBits = 0x0000FF00;
+constexpr quint32 RedBits = 0x00FF0000;
+constexpr quint32 AlphaBits = 0xFF000000;
+
+bool contiguous(quint32 bits)
+{
+    return bits == 0 || std::has_single_bit((bits >> std::countr_zero(bits)) + 1);
+}
+
+// The channel masks of 32-bit data: the plain layout for BI_RGB, else the masks
+// stored after the 40-byte header fields (the alpha mask only where the header
+// or the compression holds one). Nothing for other compressions or bad masks.
+std::optional<PixelMasks> channelMasks(const uchar* file, qint64 fileBytes)
+{
+    const quint32 compression = quint32(readI32(file + CompressionField));
+    const qint64 headerSize = quint32(readI32(file + HeaderSizeField));
+    if (headerSize < InfoHeaderBytes)
+        return std::nullopt;
+    if (compression == BiRgb)
+        return PixelMasks{ChannelMask(BlueBits), ChannelMask(GreenBits), ChannelMask(RedBits), ChannelMask(AlphaBits)};
+    if (compression != BiBitfields && compression != BiAlphaBitfields)
+        return std::nullopt;
+    const bool hasAlphaMask = compression == BiAlphaBitfields || headerSize >= HeaderWithAlphaMask;
+    if (fileBytes < MasksOffset + 4 * PaletteEntryBytes)
+        return std::nullopt;
+    const quint32 red = quint32(readI32(file + MasksOffset));
+    const quint32 green = quint32(readI32(file + MasksOffset + 4));
+    const quint32 blue = quint32(readI32(file + MasksOffset + 8));
+    const quint32 alpha = hasAlphaMask ? quint32(readI32(file + MasksOffset + 12)) : 0;
+    for (quint32 bits : {red, green, blue, alpha}) {
+        if (!contiguous(bits))
+            return std::nullopt;
+    }
+    if ((red & green) || (red & blue) || (green & blue) || ((red | green | blue) & alpha))
+        return std::nullopt;
+    return PixelMasks{ChannelMask(blue), ChannelMask(green), ChannelMask(red), ChannelMask(alpha)};
+}
+
+void unpackRow(const uchar* source, uchar* target, qint64 width, const PixelMasks& masks)
+{
+    const bool plain = masks[0].mask == BlueBits && masks[1].mask == GreenBits && masks[2].mask == RedBits
+                       && masks[3].mask == AlphaBits;
+    if (plain) {
+        std::memcpy(target, source, size_t(width * 4));
+        return;
+    }
+    // Without an alpha mask the data is opaque.
+    const bool opaque = masks[3].mask == 0;
+    for (qint64 x = 0; x < width; ++x) {
+        const quint32 pixel = quint32(readI32(source + x * 4));
+        uchar* out = target + x * 4;
+        for (size_t c = 0; c < 3; ++c)
+            out[c] = masks[c].byteOf(pixel);
+        out[3] = opaque ? 255 : masks[3].byteOf(pixel);
+    }
 }
 
 // Copies the pixels of a 32-bit bitmap as they are, top row to top row.
@@ -108,12 +195,13 @@ bool sizeJustifiedByData(const uchar* file, qint64 fileBytes)
 {
     qint64 width = 0;
     qint64 height = 0;
-    if (readI32(file + 14) == CoreHeaderBytes) {
-        width = readU16(file + 18);
-        height = readU16(file + 20);
+    if (readI32(file + HeaderSizeField) == CoreHeaderBytes) {
+        // The core header holds 16-bit sizes.
+        width = readU16(file + WidthField);
+        height = readU16(file + WidthField + 2);
     } else {
-        width = readI32(file + 18);
-        height = qAbs(qint64(readI32(file + 22)));
+        width = readI32(file + WidthField);
+        height = qAbs(qint64(readI32(file + HeightField)));
     }
     return width * height <= fileBytes * MaxPixelsPerByte;
 }
@@ -130,15 +218,17 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
 
     qint16 bitCount = 0;
     if (streamLength >= FileHeaderFieldsBytes && file[0] == 'B' && file[1] == 'M') {
-        const qint32 width = readI32(file + 18);
-        const qint32 height = readI32(file + 22);
+        const qint32 width = readI32(file + WidthField);
+        const qint32 height = readI32(file + HeightField);
         if (width < 1 || height == 0)
             return false;
-        if (loadUncompressed32(file, streamLength, cHost))
+        if (loadDirect32(file, streamLength, cHost))
             return true;
         if (!sizeJustifiedByData(file, streamLength))
             return false;
-        bitCount = qint16(readU16(file + 28));
+        if (RunLengthBitmap::Load(file, streamLength, cHost))
+            return true;
+        bitCount = qint16(readU16(file + BitCountField));
     }
     const zw::StdPicture picture = Mod_Y::PictureFromBytes(inStream, streamOffset, streamLength);
     if (picture.isNull())
@@ -146,30 +236,31 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
     return ConvertstdPicTo32bpp(&picture, 0, cHost, bitCount);
 }
 
-// 32-bit BI_RGB data is copied as stored, then its alpha meaning is worked out.
-bool clsBMPparser::loadUncompressed32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const
+// 32-bit data (plain, or with colour and alpha masks) is unpacked to B, G, R,
+// A bytes as stored, then its alpha meaning is worked out, as for any 32-bit
+// data of unknown alpha meaning.
+bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const
 {
-    const int bitCount = readU16(file + 28);
-    const qint64 width = readI32(file + 18);
-    const qint64 height = readI32(file + 22);
-    const qint64 pixelOffset = quint32(readI32(file + 10));
-    const quint32 compression = quint32(readI32(file + 30));
+    const int bitCount = readU16(file + BitCountField);
+    const qint64 width = readI32(file + WidthField);
+    const qint64 height = readI32(file + HeightField);
+    const qint64 pixelOffset = quint32(readI32(file + PixelOffsetField));
+    const auto masks = channelMasks(file, fileBytes);
     const qint64 rows = height < 0 ? -height : height;
     const qint64 rowBytes = width * 4;
-    if (bitCount != 32 || compression != 0 || pixelOffset > fileBytes || rows > (fileBytes - pixelOffset) / rowBytes)
+    if (bitCount != 32 || !masks || pixelOffset > fileBytes || rows > (fileBytes - pixelOffset) / rowBytes)
         return false;
     if (!cHost.InitializeDIB(int(width), int(rows)))
         return false;
 
     uchar* pixels = cHost.bits();
     const uchar* src = file + pixelOffset;
-    if (height > 0) {
-        std::memcpy(pixels, src, size_t(rowBytes * rows));
-    } else {
-        for (qint64 y = 0; y < rows; ++y)
-            std::memcpy(pixels + (rows - 1 - y) * rowBytes, src + y * rowBytes, size_t(rowBytes));
+    for (qint64 y = 0; y < rows; ++y) {
+        // A top-down file (negative height) has its first row at the top.
+        const qint64 memoryRow = height > 0 ? y : rows - 1 - y;
+        unpackRow(src + y * rowBytes, pixels + memoryRow * rowBytes, width, *masks);
     }
-    int imageType = 0;
+    int imageType = zw::imgNone;
     cHost.setAlpha(Mod_Y::ClassifyAlpha(pixels, width * rows, true, imageType));
     cHost.SetImageType(imageType);
     return true;

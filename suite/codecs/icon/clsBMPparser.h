@@ -15,7 +15,7 @@ public:
     bool ConvertstdPicTo32bpp(const zw::StdPicture* stdPic, qintptr handle, clsImageMMX& cHost, qint16 bitCount);
 
 private:
-    bool loadUncompressed32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
+    bool loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
     bool convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const;
     bool convertPicture(const zw::StdPicture& picture, clsImageMMX& cHost) const;
 };

@@ -1,6 +1,7 @@
 #include "codecs/icon/clsICOparser.h"
 
 #include "codecs/icon/IconPixels.h"
+#include "codecs/png/PngFormat.h"
 #include "codecs/png/clsPNGparser.h"
 #include "image/object/Mod_Y.h"
 #include "platform/gdi/Gdi.h"
@@ -251,9 +252,8 @@ bool clsICOparser::readEntryKind(const QByteArray& data, Entry& e) const
     e.headerSize = readU32(image);
     const quint16 marker = readU16(image + 14);
     if (marker == ('D' | ('R' << 8))) {
-        static const uchar signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
         const uchar* ihdr = rangeIn(data, e.imageOffset, 26);
-        if (!ihdr || std::memcmp(ihdr, signature, 8) != 0 || std::memcmp(ihdr + 12, "IHDR", 4) != 0)
+        if (!ihdr || !png::hasSignature(ihdr, 26) || std::memcmp(ihdr + 12, "IHDR", 4) != 0)
             return false;
         const quint32 width = readU32BigEndian(ihdr + 16);
         const quint32 height = readU32BigEndian(ihdr + 20);
@@ -265,9 +265,9 @@ bool clsICOparser::readEntryKind(const QByteArray& data, Entry& e) const
         if (e.bitCount == 0) {
             const int depth = ihdr[24];
             const int colorType = ihdr[25];
-            if (depth == 16 || colorType == 4 || colorType == 6)
+            if (depth == 16 || colorType == png::kGreyAlpha || colorType == png::kTrueColorAlpha)
                 e.bitCount = 32;
-            else if (colorType == 2)
+            else if (colorType == png::kTrueColor)
                 e.bitCount = 24;
             else
                 e.bitCount = quint16(depth);
@@ -352,6 +352,9 @@ bool clsICOparser::loadPngEntry(const QByteArray& data, const Entry& entry, clsI
 {
     clsPNGparser png;
     const bool result = png.LoadStream(data, cHost, entry.imageOffset, entry.bytesInRes, gdiToken);
+    // The entry was checked by its header; what decoded must be that size.
+    if (cHost.bits() && (cHost.Width() != entry.pixelWidth() || cHost.Height() != entry.pixelHeight()))
+        cHost.DestroyDIB();
     if (cHost.bits())
         cHost.SetImageType(zw::imgPNGicon);
     return result;

@@ -1,5 +1,7 @@
 #include "codecs/inflate/Inflater.h"
 
+#include "codecs/common/Invariant.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -54,8 +56,10 @@ inline void copyMatch(uchar* out, size_t distance, size_t length, size_t room)
 bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count)
 {
     std::array<unsigned, kMaxCodeBits + 1> perLength{};
-    for (unsigned i = 0; i < count; ++i)
+    for (unsigned i = 0; i < count; ++i) {
+        ZW_INVARIANT(lengths[i] <= kMaxCodeBits);
         ++perLength[lengths[i]];
+    }
     perLength[0] = 0;
 
     int left = 1;
@@ -79,6 +83,8 @@ bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count)
         if (!len)
             continue;
         const quint32 entry = (symbol << 4) | len;
+        // A complete or incomplete code never hands out more codes of a length than fit.
+        ZW_INVARIANT(nextCode[len] < (quint32(1) << len));
         for (size_t i = reverseBits(nextCode[len]++, len); i < size; i += size_t(1) << len)
             entries[i] = entry;
     }
@@ -119,7 +125,9 @@ bool Inflater::decodeSymbol(const HuffmanTable& table, unsigned& symbol)
 {
     if (m_bitCount < kMaxCodeBits)
         refill();
-    const quint32 entry = table.entries[peek(table.maxBits)];
+    const quint32 index = peek(table.maxBits);
+    ZW_INVARIANT(index < table.entries.size());
+    const quint32 entry = table.entries[index];
     const unsigned len = entry & 15;
     if (!len)
         return false;
@@ -227,6 +235,7 @@ bool Inflater::readDynamicTables()
 
     std::array<quint8, 288 + 32> lengths{};
     const unsigned total = literalCount + distanceCount;
+    ZW_INVARIANT(total <= lengths.size());
     unsigned filled = 0;
     while (filled < total) {
         unsigned symbol = 0;
@@ -320,6 +329,7 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
         bits >>= len;
         count -= len;
         const unsigned distanceSymbol = entry >> 4;
+        ZW_INVARIANT(distanceSymbol < kDistanceBase.size());
         extra = kDistanceExtra[distanceSymbol];
         const size_t distance = kDistanceBase[distanceSymbol] + (bits & ((1u << extra) - 1));
         bits >>= extra;

@@ -1,5 +1,6 @@
 #include "codecs/png/PngDecoder.h"
 
+#include "codecs/common/Invariant.h"
 #include "codecs/inflate/Inflater.h"
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngFormat.h"
@@ -73,11 +74,11 @@ inline quint32 premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
 int bitsPerPixel(int colorType, int bitDepth)
 {
     switch (colorType) {
-    case 2:
+    case png::kTrueColor:
         return 3 * bitDepth;
-    case 4:
+    case png::kGreyAlpha:
         return 2 * bitDepth;
-    case 6:
+    case png::kTrueColorAlpha:
         return 4 * bitDepth;
     default:
         return bitDepth;
@@ -122,7 +123,7 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
         return false;
     }
     const int type = m_header.colorType;
-    host.setAlpha(type == 4 || type == 6 || m_transparencyKey != -1);
+    host.setAlpha(type == png::kGreyAlpha || type == png::kTrueColorAlpha || m_transparencyKey != -1);
     host.SetImageType(zw::imgPNG);
     return true;
 }
@@ -148,7 +149,9 @@ bool PngDecoder::walkChunks(PngChunkReader& reader)
         }
         if (!crcOk)
             return false;
-        if (chunk.type == png::kIHDR && !readHeader(chunk))
+        // Only the first header counts: a later one cannot change the size
+        // that callers (the icon decoder among them) already checked.
+        if (chunk.type == png::kIHDR && !m_headerSeen && !readHeader(chunk))
             return false;
         if (chunk.type == png::kPLTE && !readPalette(chunk))
             return false;
@@ -182,7 +185,8 @@ bool PngDecoder::readHeader(const PngChunk& chunk)
         return false;
     if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
         return false;
-    if (colorType != 0 && colorType != 2 && colorType != 3 && colorType != 4 && colorType != 6)
+    if (colorType != png::kGrey && colorType != png::kTrueColor && colorType != png::kIndexed
+        && colorType != png::kGreyAlpha && colorType != png::kTrueColorAlpha)
         return false;
     if (d[12] > 1)
         return false;
@@ -195,7 +199,7 @@ bool PngDecoder::readHeader(const PngChunk& chunk)
 
 bool PngDecoder::readPalette(const PngChunk& chunk)
 {
-    if (m_header.colorType == 0 || m_header.colorType == 4)
+    if (m_header.colorType == png::kGrey || m_header.colorType == png::kGreyAlpha)
         return true;
     if (chunk.length % 3 != 0)
         return false;
@@ -218,9 +222,9 @@ void PngDecoder::appendImageData(const PngChunk& chunk, qint64 inputSize)
 bool PngDecoder::supportedPairing() const
 {
     switch (m_header.colorType) {
-    case 0:
+    case png::kGrey:
         return true;
-    case 3:
+    case png::kIndexed:
         return m_header.bitDepth <= 8;
     default:
         return m_header.bitDepth >= 8;
@@ -267,15 +271,15 @@ void PngDecoder::prepareTransparency()
         return;
     const std::vector<uchar>& t = m_transparency;
     switch (m_header.colorType) {
-    case 0:
+    case png::kGrey:
         if (t.size() >= 2)
             m_transparencyKey = t[1];
         break;
-    case 2:
+    case png::kTrueColor:
         if (t.size() >= 6)
             m_transparencyKey = (t[1] << 16) | (t[3] << 8) | t[5];
         break;
-    case 3:
+    case png::kIndexed:
         m_transparency.resize(256, 255);
         m_transparencyKey = 0;
         break;
@@ -288,7 +292,7 @@ void PngDecoder::buildIndexedLookup()
 {
     const int type = m_header.colorType;
     const int depth = m_header.bitDepth;
-    if (type == 0) {
+    if (type == png::kGrey) {
         // Grey levels; 16-bit samples are looked up by their high byte.
         const int levels = depth == 16 ? 256 : 1 << depth;
         const int stepSize = 255 / (levels - 1);
@@ -298,7 +302,7 @@ void PngDecoder::buildIndexedLookup()
             m_lookup[size_t(i)] = i == key ? 0 : premultiplied(grey, grey, grey, 255);
         }
         m_lookupCount = 256;
-    } else if (type == 3) {
+    } else if (type == png::kIndexed) {
         std::vector<uchar> palette = m_palette;
         if (palette.empty()) {
             palette.assign(256 * 3, 0);
@@ -325,6 +329,9 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
     uchar* const bits = host.bits();
 
     uchar* cursor = raw.bytes.get();
+    const uchar* const rawEnd = cursor + raw.size;
+    ZW_INVARIANT(host.Width() == m_header.width && host.Height() == m_header.height);
+    ZW_INVARIANT(qint64(raw.size) == expectedRawSize());
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
     for (size_t p = firstPass; p <= lastPass; ++p) {
@@ -334,14 +341,18 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
         if (columns == 0 || rows == 0)
             continue;
         const size_t length = size_t(rowBytes(columns, bpp));
+        ZW_INVARIANT(length <= zeroRow.size());
         const uchar* above = zeroRow.data();
         for (int r = 0; r < rows; ++r) {
+            // The raw buffer holds exactly every pass's rows with their filter bytes.
+            ZW_INVARIANT(cursor + 1 + length <= rawEnd);
             const int filter = cursor[0];
             uchar* row = cursor + 1;
             // An unknown filter leaves a row of a plain image as stored.
             if (!png::unfilterRow(filter, row, above, length, step) && interlaced)
                 return false;
             const int y = pass.firstRow + r * pass.rowStep;
+            ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
             uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
             const bool converted = pass.columnStep == 1 ? convertRow<true>(row, columns, dst, 4)
                                                         : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
@@ -359,6 +370,7 @@ bool PngDecoder::convertIndexedRow(const uchar* row, int count, uchar* dst, qint
 {
     const int depth = m_header.bitDepth;
     const unsigned limit = unsigned(m_lookupCount);
+    ZW_INVARIANT(limit <= m_lookup.size());
     if (depth >= 8) {
         const int sampleBytes = depth / 8;
         for (int i = 0; i < count; ++i, dst += dstStep) {
@@ -384,11 +396,11 @@ template <bool Streaming>
 bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const
 {
     const int type = m_header.colorType;
-    if (type == 0 || type == 3)
+    if (type == png::kGrey || type == png::kIndexed)
         return convertIndexedRow<Streaming>(row, count, dst, dstStep);
     const int s = m_header.bitDepth / 8; // bytes per sample; the high byte comes first
     switch (type) {
-    case 2: {
+    case png::kTrueColor: {
         const bool keyed = m_transparencyKey != -1;
         const std::vector<uchar>& t = m_transparency;
         // At 16 bits the high bytes are compared with the high bytes of the key.
@@ -411,13 +423,13 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
         }
         return true;
     }
-    case 4:
+    case png::kGreyAlpha:
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 2 * s;
             storePixel<Streaming>(dst, premultiplied(p[0], p[0], p[0], p[s]));
         }
         return true;
-    case 6:
+    case png::kTrueColorAlpha:
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 4 * s;
             storePixel<Streaming>(dst, premultiplied(p[0], p[s], p[2 * s], p[3 * s]));

@@ -184,7 +184,7 @@ void PngEncoder::planPalette()
     const bool greyKeepsAlpha = m_transparency == Transparency::None
         || (m_transparency == Transparency::Single && alphaOfColor(single) == 0);
     if (allGrey && greyKeepsAlpha) {
-        m_colorType = 0;
+        m_colorType = png::kGrey;
         if (alpha) {
             std::array<bool, 256> used{};
             for (const qint32 c : m_colors)
@@ -236,7 +236,7 @@ void PngEncoder::planPalette()
 
 void PngEncoder::planTrueColor()
 {
-    m_colorType = 2;
+    m_colorType = png::kTrueColor;
     m_bytesPerPixel = 3;
     if (!m_image.Alpha())
         return;
@@ -251,7 +251,7 @@ void PngEncoder::planTrueColor()
         } else if (p[3] == 0) {
             anyTransparent = true;
         } else {
-            m_colorType = 6;
+            m_colorType = png::kTrueColorAlpha;
             m_bytesPerPixel = 4;
             return;
         }
@@ -268,7 +268,7 @@ void PngEncoder::planTrueColor()
             return;
         }
     }
-    m_colorType = 6;
+    m_colorType = png::kTrueColorAlpha;
     m_bytesPerPixel = 4;
 }
 
@@ -277,11 +277,11 @@ void PngEncoder::rawRow(int y, uchar* out) const
     const uchar* row = m_image.bits() + qint64(m_height - 1 - y) * m_width * 4;
     const bool alpha = m_image.Alpha();
     switch (m_colorType) {
-    case 0:
+    case png::kGrey:
         for (int x = 0; x < m_width; ++x, row += 4)
             *out++ = (alpha && row[3] == 0) ? uchar(m_greyKey) : row[0];
         break;
-    case 3: {
+    case png::kIndexed: {
         // Neighbouring pixels mostly repeat: look up only on a change.
         qint32 last = 0;
         uchar lastIndex = 0;
@@ -299,7 +299,7 @@ void PngEncoder::rawRow(int y, uchar* out) const
         }
         break;
     }
-    case 2:
+    case png::kTrueColor:
         for (int x = 0; x < m_width; ++x, row += 4, out += 3) {
             if (alpha && row[3] == 0 && m_colorKey >= 0) {
                 out[0] = out[1] = out[2] = uchar(m_colorKey);
@@ -336,7 +336,7 @@ int PngEncoder::chosenFilter() const
     if (choice < zw::filterDefault || choice > zw::filterAdaptive)
         choice = zw::filterDefault;
     if (choice == zw::filterDefault)
-        choice = (m_colorType == 0 || m_colorType == 3) ? zw::filterNone : zw::filterPaeth;
+        choice = (m_colorType == png::kGrey || m_colorType == png::kIndexed) ? zw::filterNone : zw::filterPaeth;
     return choice;
 }
 
@@ -371,9 +371,9 @@ QByteArray PngEncoder::backgroundData()
     const quint32 color = m_properties.background();
     const uchar r = uchar(color), g = uchar(color >> 8), b = uchar(color >> 16);
     QByteArray data;
-    if (m_colorType == 0) {
+    if (m_colorType == png::kGrey) {
         appendBE16(data, r);
-    } else if (m_colorType == 3) {
+    } else if (m_colorType == png::kIndexed) {
         int index = -1;
         for (int i = 0; i + 2 < m_palette.size(); i += 3)
             if (uchar(m_palette[i]) == r && uchar(m_palette[i + 1]) == g && uchar(m_palette[i + 2]) == b) {
@@ -451,7 +451,7 @@ std::optional<QByteArray> PngEncoder::encode()
     header[9] = char(m_colorType);
     bool ok = appendChunk(png, m_zlib, png::kIHDR, header);
     ok = appendTextChunks(png, true) && ok;
-    if (m_colorType == 3)
+    if (m_colorType == png::kIndexed)
         ok = appendChunk(png, m_zlib, png::kPLTE, m_palette) && ok;
     if (!background.isEmpty())
         ok = appendChunk(png, m_zlib, png::kBKGD, background) && ok;

@@ -16,6 +16,15 @@ constexpr quint32 chunkType(const char (&name)[5])
         | quint32(uchar(name[3]));
 }
 
+// Colour types of the IHDR chunk.
+enum ColorType : int {
+    kGrey = 0,
+    kTrueColor = 2,
+    kIndexed = 3,
+    kGreyAlpha = 4,
+    kTrueColorAlpha = 6,
+};
+
 constexpr quint32 kIHDR = chunkType("IHDR");
 constexpr quint32 kPLTE = chunkType("PLTE");
 constexpr quint32 kTRNS = chunkType("tRNS");

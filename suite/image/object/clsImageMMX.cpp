@@ -5,6 +5,8 @@
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageScaler.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
+#include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QGuiApplication>
@@ -266,41 +268,59 @@ void clsImageMMX::markErased()
     m_alpha = true;
 }
 
+namespace {
+
+// The scaled or mirrored copy drawn by the raster bridge, smoothly whatever
+// HighQualityInterpolation says. The bridge only reads the source's pixels.
+bool drawScaledCopy(const clsImageMMX& source, clsImageMMX& target, int newWidth, int newHeight)
+{
+    clsGDIPlus bridge;
+    const SelectedBuffer selected(target);
+    return selected.dc()
+           && bridge.DrawWithGdiPlus(const_cast<clsImageMMX&>(source), selected.dc(), 0, 100, 0, 0, newWidth,
+                                     newHeight, 0, 0, source.Width(), source.Height(), true, zw::gsclNone,
+                                     source.gdiToken(), 0);
+}
+
+} // namespace
+
 clsImageMMX* clsImageMMX::CopyImageTo(clsImageMMX* target, int newWidth, int newHeight,
                                       bool CopyOriginalFormat) const
 {
-    if (!m_bits)
-        return nullptr;
-    if (newWidth == 0)
-        newWidth = m_width;
-    if (newHeight == 0)
-        newHeight = m_height;
-    const int width = std::abs(newWidth);
-    const int height = std::abs(newHeight);
-    if (!target) {
-        target = new clsImageMMX;
-        target->setGdiToken(m_gdiToken);
-        target->setIsGDIplusEnabled(isGDIplusEnabled());
-        target->setHighQualityInterpolation(m_highQualityInterpolation);
-        target->InitializeDIB(width, height);
-    } else {
-        target->setGdiToken(m_gdiToken);
-        if (target->Width() != width || target->Height() != height)
+    return zw::failSafe(static_cast<clsImageMMX*>(nullptr), [&]() -> clsImageMMX* {
+        if (!m_bits)
+            return nullptr;
+        if (newWidth == 0)
+            newWidth = m_width;
+        if (newHeight == 0)
+            newHeight = m_height;
+        const int width = std::abs(newWidth);
+        const int height = std::abs(newHeight);
+        if (!target) {
+            target = new clsImageMMX;
+            target->setGdiToken(m_gdiToken);
+            target->setIsGDIplusEnabled(isGDIplusEnabled());
+            target->setHighQualityInterpolation(m_highQualityInterpolation);
             target->InitializeDIB(width, height);
-    }
-    if (!target->bits())
+        } else {
+            target->setGdiToken(m_gdiToken);
+            if (target->Width() != width || target->Height() != height)
+                target->InitializeDIB(width, height);
+        }
+        if (!target->bits())
+            return target;
+        target->m_alpha = m_alpha;
+        target->m_imageType = m_imageType;
+        if (newWidth == m_width && newHeight == m_height) {
+            std::memcpy(target->bits(), m_bits, size_t(m_width) * size_t(m_height) * 4);
+        } else if (!isGDIplusEnabled() || !drawScaledCopy(*this, *target, newWidth, newHeight)) {
+            ImageScaler::scaleInto(*this, *target, m_highQualityInterpolation);
+            ImageScaler::mirror(*target, newWidth < 0, newHeight < 0);
+        }
+        if (CopyOriginalFormat)
+            target->m_originalFormat = m_originalFormat;
         return target;
-    target->m_alpha = m_alpha;
-    target->m_imageType = m_imageType;
-    if (newWidth == m_width && newHeight == m_height) {
-        std::memcpy(target->bits(), m_bits, size_t(m_width) * size_t(m_height) * 4);
-    } else {
-        ImageScaler::scaleInto(*this, *target, m_highQualityInterpolation);
-        ImageScaler::mirror(*target, newWidth < 0, newHeight < 0);
-    }
-    if (CopyOriginalFormat)
-        target->m_originalFormat = m_originalFormat;
-    return target;
+    });
 }
 
 void clsImageMMX::SwapDIBs(clsImageMMX* other)

@@ -9,6 +9,7 @@
 #include "codecs/tga/clsTGAparser.h"
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QClipboard>
@@ -18,17 +19,11 @@
 #include <QMimeData>
 #include <QtEndian>
 
-
 namespace {
 
 // Smaller files and streams hold no image any decoder reads.
 constexpr qint64 minimumFileSize = 57;
 constexpr qint64 minimumStreamLength = 20;
-
-// Colour counts that SourceIconSizes reports for the deeper icons.
-constexpr qint32 HIGH_COLOR = 16776960;
-constexpr qint32 TRUE_COLOR = -16777216;
-constexpr qint32 TRUE_COLOR_ALPHA = -1;
 
 constexpr int bmpFileHeaderSize = 14;
 constexpr int bmpInfoHeaderSize = 40;
@@ -47,35 +42,39 @@ void putLE32(QByteArray& out, int offset, quint32 value)
 
 bool clsImageMMX::LoadPicFromFile(const QString& FileName, int iconCx, int iconCy, bool SaveFormat, int iconBitDepth)
 {
-    const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, true);
-    if (!file)
-        return false;
-    bool loaded = false;
-    if (file->size() >= minimumFileSize) {
-        QByteArray stream;
-        loaded = LoadImageData(file.get(), FileName, stream, iconCx, iconCy, 0, 0, SaveFormat, iconBitDepth);
-    }
-    m_havePicture = loaded;
-    return loaded;
+    return zw::failSafe(false, [&] {
+        const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, true);
+        if (!file)
+            return false;
+        bool loaded = false;
+        if (file->size() >= minimumFileSize) {
+            QByteArray stream;
+            loaded = LoadImageData(file.get(), FileName, stream, iconCx, iconCy, 0, 0, SaveFormat, iconBitDepth);
+        }
+        m_havePicture = loaded;
+        return loaded;
+    }, [&] { DestroyDIB(); });
 }
 
 bool clsImageMMX::LoadPicFromStream(const QByteArray& inStream, int iconCx, int iconCy, qint64 streamStart,
                                     qint64 streamLength, bool SaveFormat, int iconBitDepth)
 {
-    if (inStream.isEmpty())
-        return false;
-    streamStart = qMax<qint64>(streamStart, 0);
-    const qint64 available = inStream.size() - streamStart;
-    if (streamLength <= 0 || streamLength > available)
-        streamLength = available;
-    if (streamLength < minimumStreamLength)
-        return false;
-    QByteArray stream = inStream;
-    const bool loaded =
-        LoadImageData(nullptr, QString(), stream, iconCx, iconCy, streamStart, streamLength, SaveFormat, iconBitDepth);
-    m_originalFormat = inStream;
-    m_havePicture = loaded;
-    return loaded;
+    return zw::failSafe(false, [&] {
+        if (inStream.isEmpty())
+            return false;
+        streamStart = qMax<qint64>(streamStart, 0);
+        const qint64 available = inStream.size() - streamStart;
+        if (streamLength <= 0 || streamLength > available)
+            streamLength = available;
+        if (streamLength < minimumStreamLength)
+            return false;
+        QByteArray stream = inStream;
+        const bool loaded =
+            LoadImageData(nullptr, QString(), stream, iconCx, iconCy, streamStart, streamLength, SaveFormat, iconBitDepth);
+        m_originalFormat = inStream;
+        m_havePicture = loaded;
+        return loaded;
+    }, [&] { DestroyDIB(); });
 }
 
 bool clsImageMMX::LoadPicFromStream(const zw::ByteArray2D& inStream, int iconCx, int iconCy, qint64 streamStart,
@@ -169,117 +168,125 @@ bool clsImageMMX::GetOrginalFormat(QByteArray& outStream) const
 
 QByteArray clsImageMMX::OutputStream(const QString& FileName) const
 {
-    if (!m_bits)
-        return QByteArray();
-    const int bitCount = m_alpha ? 32 : 24;
-    const qint64 imageSize = Mod_Y::AlignedScanBytes(bitCount, m_width) * m_height;
-    const int headerSize = bmpFileHeaderSize + bmpInfoHeaderSize;
+    return zw::failSafe(QByteArray(), [&] {
+        if (!m_bits)
+            return QByteArray();
+        const int bitCount = m_alpha ? 32 : 24;
+        const qint64 imageSize = Mod_Y::AlignedScanBytes(bitCount, m_width) * m_height;
+        const int headerSize = bmpFileHeaderSize + bmpInfoHeaderSize;
 
-    QByteArray out(headerSize, '\0');
-    out[0] = 'B';
-    out[1] = 'M';
-    putLE32(out, 2, quint32(imageSize + headerSize));
-    putLE32(out, 10, quint32(headerSize));
-    putLE32(out, 14, bmpInfoHeaderSize);
-    putLE32(out, 18, quint32(m_width));
-    putLE32(out, 22, quint32(m_height));
-    putLE16(out, 26, 1);
-    putLE16(out, 28, quint16(bitCount));
-    putLE32(out, 34, quint32(imageSize));
+        QByteArray out(headerSize, '\0');
+        out[0] = 'B';
+        out[1] = 'M';
+        putLE32(out, 2, quint32(imageSize + headerSize));
+        putLE32(out, 10, quint32(headerSize));
+        putLE32(out, 14, bmpInfoHeaderSize);
+        putLE32(out, 18, quint32(m_width));
+        putLE32(out, 22, quint32(m_height));
+        putLE16(out, 26, 1);
+        putLE16(out, 28, quint16(bitCount));
+        putLE32(out, 34, quint32(imageSize));
 
-    if (m_alpha) {
-        out.append(reinterpret_cast<const char*>(m_bits), qsizetype(imageSize));
-    } else {
-        zw::ByteArray2D rows;
-        GetDIBbits(rows, true, true, false, true, true);
-        out.append(rows.bytes);
-    }
-    if (!FileName.isEmpty()) {
-        if (const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false))
-            file->write(out);
-    }
-    return out;
+        if (m_alpha) {
+            out.append(reinterpret_cast<const char*>(m_bits), qsizetype(imageSize));
+        } else {
+            zw::ByteArray2D rows;
+            GetDIBbits(rows, true, true, false, true, true);
+            out.append(rows.bytes);
+        }
+        if (!FileName.isEmpty()) {
+            if (const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false))
+                file->write(out);
+        }
+        return out;
+    });
 }
 
 int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
 {
-    switch (m_imageType) {
-    case zw::imgIcon:
-    case zw::imgCursor:
-    case zw::imgIconARGB:
-    case zw::imgPNGicon:
-    case zw::imgCursorARGB:
-        break;
-    default:
-        return 0;
-    }
-    if (!HaveCache()) {
-        sizeArray = {{m_width, m_height, 32, -1}};
-        return 1;
-    }
-    clsICOparser directory;
-    if (!directory.LoadStream(m_originalFormat, 32, 32, nullptr, 0, 0, 32, m_gdiToken))
-        return 0;
-    sizeArray.clear();
-    for (int entry = 1; entry <= directory.IconCount(); ++entry) {
-        const int depth = directory.bitDepth(entry);
-        qint32 colors = HIGH_COLOR;
-        switch (depth) {
-        case 1: colors = 2; break;
-        case 2: colors = 4; break;
-        case 4: colors = 16; break;
-        case 8: colors = 256; break;
-        case 24: colors = TRUE_COLOR; break;
-        default:
-            if (depth > 24)
-                colors = TRUE_COLOR_ALPHA;
+    return zw::failSafe(0, [&] {
+        switch (m_imageType) {
+        case zw::imgIcon:
+        case zw::imgCursor:
+        case zw::imgIconARGB:
+        case zw::imgPNGicon:
+        case zw::imgCursorARGB:
             break;
+        default:
+            return 0;
         }
-        sizeArray.append({directory.Width(entry), directory.Height(entry), depth, colors});
-    }
-    return directory.IconCount();
+        if (!HaveCache()) {
+            sizeArray = {{m_width, m_height, 32, -1}};
+            return 1;
+        }
+        clsICOparser directory;
+        if (!directory.LoadStream(m_originalFormat, 32, 32, nullptr, 0, 0, 32, m_gdiToken))
+            return 0;
+        sizeArray.clear();
+        for (int entry = 1; entry <= directory.IconCount(); ++entry) {
+            const int depth = directory.bitDepth(entry);
+            qint32 colors = zw::HIGH_COLOR;
+            switch (depth) {
+            case 1: colors = 2; break;
+            case 2: colors = 4; break;
+            case 4: colors = 16; break;
+            case 8: colors = 256; break;
+            case 24: colors = zw::TRUE_COLOR; break;
+            default:
+                if (depth > 24)
+                    colors = zw::TRUE_COLOR_ALPHA;
+                break;
+            }
+            sizeArray.append({directory.Width(entry), directory.Height(entry), depth, colors});
+        }
+        return directory.IconCount();
+    });
 }
 
 bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& ResSection, QObject* VBglobal,
                                       int iconCx, int iconCy, qint64 streamStart, qint64 streamLength,
                                       int iconBitDepth)
 {
-    if (ResSection.typeId() != QMetaType::QString)
-        return loadPictureResource(ResIndex, qint16(ResSection.toInt()), VBglobal);
-    QByteArray bytes;
-    const bool hostAnswered =
-        VBglobal && QMetaObject::invokeMethod(VBglobal, "LoadResData", Q_RETURN_ARG(QByteArray, bytes),
-                                              Q_ARG(QVariant, ResIndex), Q_ARG(QVariant, ResSection));
-    if (!hostAnswered) {
-        QFile resource(QStringLiteral(":/%1/%2").arg(ResSection.toString(), ResIndex.toString()));
-        if (resource.open(QIODevice::ReadOnly))
-            bytes = resource.readAll();
-    }
-    LoadPicFromStream(bytes, iconCx, iconCy, streamStart, streamLength, false, iconBitDepth);
-    return m_bits != nullptr;
+    return zw::failSafe(false, [&] {
+        if (ResSection.typeId() != QMetaType::QString)
+            return loadPictureResource(ResIndex, qint16(ResSection.toInt()), VBglobal);
+        QByteArray bytes;
+        const bool hostAnswered =
+            VBglobal && QMetaObject::invokeMethod(VBglobal, "LoadResData", Q_RETURN_ARG(QByteArray, bytes),
+                                                  Q_ARG(QVariant, ResIndex), Q_ARG(QVariant, ResSection));
+        if (!hostAnswered) {
+            QFile resource(QStringLiteral(":/%1/%2").arg(ResSection.toString(), ResIndex.toString()));
+            if (resource.open(QIODevice::ReadOnly))
+                bytes = resource.readAll();
+        }
+        LoadPicFromStream(bytes, iconCx, iconCy, streamStart, streamLength, false, iconBitDepth);
+        return m_bits != nullptr;
+    }, [&] { DestroyDIB(); });
 }
 
 bool clsImageMMX::LoadStdPicture(const zw::StdPicture& Picture)
 {
-    DestroyDIB();
-    if (Picture.isNull())
-        return false;
-    switch (Picture.Type()) {
-    case zw::StdPicture::PICTYPE_NONE:
-        break;
-    case zw::StdPicture::PICTYPE_ICON:
-        clsICOparser().ConvertstdPicTo32bpp(Picture.Handle(), *this);
-        break;
-    case zw::StdPicture::PICTYPE_BITMAP:
-        convertWithBitmapDecoder(nullptr, Picture.Handle());
-        break;
-    default:
-        convertWithBitmapDecoder(&Picture, 0);
-        break;
-    }
-    m_havePicture = m_bits != nullptr;
-    m_originalFormat = OutputStream();
-    return m_havePicture;
+    return zw::failSafe(false, [&] {
+        DestroyDIB();
+        if (Picture.isNull())
+            return false;
+        switch (Picture.Type()) {
+        case zw::StdPicture::PICTYPE_NONE:
+            break;
+        case zw::StdPicture::PICTYPE_ICON:
+            clsICOparser().ConvertstdPicTo32bpp(Picture.Handle(), *this);
+            break;
+        case zw::StdPicture::PICTYPE_BITMAP:
+            convertWithBitmapDecoder(nullptr, Picture.Handle());
+            break;
+        default:
+            convertWithBitmapDecoder(&Picture, 0);
+            break;
+        }
+        m_havePicture = m_bits != nullptr;
+        m_originalFormat = OutputStream();
+        return m_havePicture;
+    }, [&] { DestroyDIB(); });
 }
 
 bool clsImageMMX::convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap)
@@ -289,33 +296,39 @@ bool clsImageMMX::convertWithBitmapDecoder(const zw::StdPicture* picture, qintpt
 
 bool clsImageMMX::LoadPicByHandle(qintptr handle)
 {
-    DestroyDIB();
-    if (!handle)
-        return false;
-    if (zw::gdi::GetObjectType(handle) == zw::gdi::OBJ_BITMAP)
-        return convertWithBitmapDecoder(nullptr, handle);
-    zw::gdi::ICONINFO info;
-    if (!zw::gdi::GetIconInfo(handle, &info))
-        return false;
-    zw::gdi::DeleteObject(info.hbmMask);
-    zw::gdi::DeleteObject(info.hbmColor);
-    return clsICOparser().ConvertstdPicTo32bpp(handle, *this);
+    return zw::failSafe(false, [&] {
+        DestroyDIB();
+        if (!handle)
+            return false;
+        if (zw::gdi::GetObjectType(handle) == zw::gdi::OBJ_BITMAP)
+            return convertWithBitmapDecoder(nullptr, handle);
+        zw::gdi::ICONINFO info;
+        if (!zw::gdi::GetIconInfo(handle, &info))
+            return false;
+        zw::gdi::DeleteObject(info.hbmMask);
+        zw::gdi::DeleteObject(info.hbmColor);
+        return clsICOparser().ConvertstdPicTo32bpp(handle, *this);
+    }, [&] { DestroyDIB(); });
 }
 
 bool clsImageMMX::LoadPicFromClipBoard()
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage())
-        return false;
-    return LoadStdPicture(Mod_Y::PictureFromImage(qvariant_cast<QImage>(data->imageData())));
+    return zw::failSafe(false, [&] {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return false;
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        if (!data || !data->hasImage())
+            return false;
+        return LoadStdPicture(Mod_Y::PictureFromImage(qvariant_cast<QImage>(data->imageData())));
+    }, [&] { DestroyDIB(); });
 }
 
 zw::StdPicture clsImageMMX::Picture()
 {
-    m_originalFormat = OutputStream();
-    return Mod_Y::PictureFromBytes(m_originalFormat, 0, 0);
+    return zw::failSafe(zw::StdPicture(), [&] {
+        m_originalFormat = OutputStream();
+        return Mod_Y::PictureFromBytes(m_originalFormat, 0, 0);
+    });
 }
 
 bool clsImageMMX::loadPictureResource(const QVariant& index, qint16 type, QObject* host)

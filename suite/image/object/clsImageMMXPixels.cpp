@@ -2,6 +2,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
 #include "image/object/PremultipliedAlpha.h"
 
 #include <algorithm>
@@ -75,112 +76,118 @@ bool clsImageMMX::GetDIBbits(zw::ByteArray2D& outStream, bool as2dArray, bool as
                              bool asWordAligned, bool asBottomUp, int X, int Y, int Width, int Height,
                              bool asPreMultiplied) const
 {
-    if (!m_bits)
-        return false;
-    Block block{X, Y, Width, Height};
-    if (!clipBlock(m_width, m_height, block))
-        return false;
-    const int bytesPerPixel = as32bpp ? 4 : 3;
-    const int rowBytes = as32bpp ? block.width * 4
-                                 : int(asWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
-    outStream = zw::ByteArray2D::zeroed(rowBytes, block.height);
-    if (!as2dArray) {
-        outStream.columns = rowBytes * block.height;
-        outStream.rows = 0;
-    }
-    uchar* out = reinterpret_cast<uchar*>(outStream.bytes.data());
-
-    const bool wholeImage = block.width == m_width && block.height == m_height;
-    if (as32bpp && asBGRformat && asBottomUp && asPreMultiplied && wholeImage) {
-        std::memcpy(out, m_bits, size_t(m_width) * size_t(m_height) * 4);
-        return true;
-    }
-    const int red = asBGRformat ? 2 : 0;
-    const int blue = 2 - red;
-    for (int row = 0; row < block.height; ++row) {
-        const int imageRow = block.y + row;
-        const uchar* src = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
-        const int outRow = asBottomUp ? block.height - 1 - row : row;
-        uchar* dst = out + qint64(outRow) * rowBytes;
-        for (int x = 0; x < block.width; ++x, src += 4, dst += bytesPerPixel) {
-            const uchar a = src[3];
-            uchar b = src[0], g = src[1], r = src[2];
-            if (!asPreMultiplied && a != 255) {
-                if (a == 0) {
-                    b = g = r = 0;
-                } else {
-                    b = zw::unpremultiplied(b, a);
-                    g = zw::unpremultiplied(g, a);
-                    r = zw::unpremultiplied(r, a);
-                }
-            }
-            dst[blue] = b;
-            dst[1] = g;
-            dst[red] = r;
-            if (as32bpp)
-                dst[3] = a;
+    return zw::failSafe(false, [&] {
+        if (!m_bits)
+            return false;
+        Block block{X, Y, Width, Height};
+        if (!clipBlock(m_width, m_height, block))
+            return false;
+        const int bytesPerPixel = as32bpp ? 4 : 3;
+        const int rowBytes = as32bpp ? block.width * 4
+                                     : int(asWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
+        outStream = zw::ByteArray2D::zeroed(rowBytes, block.height);
+        if (!as2dArray) {
+            outStream.columns = rowBytes * block.height;
+            outStream.rows = 0;
         }
-    }
-    return true;
+        uchar* out = reinterpret_cast<uchar*>(outStream.bytes.data());
+
+        const bool wholeImage = block.width == m_width && block.height == m_height;
+        if (as32bpp && asBGRformat && asBottomUp && asPreMultiplied && wholeImage) {
+            std::memcpy(out, m_bits, size_t(m_width) * size_t(m_height) * 4);
+            return true;
+        }
+        const int red = asBGRformat ? 2 : 0;
+        const int blue = 2 - red;
+        for (int row = 0; row < block.height; ++row) {
+            const int imageRow = block.y + row;
+            const uchar* src = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
+            const int outRow = asBottomUp ? block.height - 1 - row : row;
+            uchar* dst = out + qint64(outRow) * rowBytes;
+            for (int x = 0; x < block.width; ++x, src += 4, dst += bytesPerPixel) {
+                const uchar a = src[3];
+                uchar b = src[0], g = src[1], r = src[2];
+                if (!asPreMultiplied && a != 255) {
+                    if (a == 0) {
+                        b = g = r = 0;
+                    } else {
+                        b = zw::unpremultiplied(b, a);
+                        g = zw::unpremultiplied(g, a);
+                        r = zw::unpremultiplied(r, a);
+                    }
+                }
+                dst[blue] = b;
+                dst[1] = g;
+                dst[red] = r;
+                if (as32bpp)
+                    dst[3] = a;
+            }
+        }
+        return true;
+    });
 }
 
 bool clsImageMMX::SetDIBbits(const zw::ByteArray2D& inStream, bool isBGRformat, bool is32bpp, bool isWordAligned,
                              bool isBottomUp, int dstX, int dstY, int dstWidth, int dstHeight)
 {
-    if (!m_bits || !inStream.isAllocated())
-        return false;
-    Block block{dstX, dstY, dstWidth, dstHeight};
-    if (!clipBlock(m_width, m_height, block))
-        return false;
-    const int bytesPerPixel = is32bpp ? 4 : 3;
-    const qint64 rowBytes =
-        is32bpp ? qint64(block.width) * 4 : (isWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
-    if (inStream.bytes.size() < qint64(m_height) * rowBytes)
-        return false;
+    return zw::failSafe(false, [&] {
+        if (!m_bits || !inStream.isAllocated())
+            return false;
+        Block block{dstX, dstY, dstWidth, dstHeight};
+        if (!clipBlock(m_width, m_height, block))
+            return false;
+        const int bytesPerPixel = is32bpp ? 4 : 3;
+        const qint64 rowBytes =
+            is32bpp ? qint64(block.width) * 4 : (isWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
+        if (inStream.bytes.size() < qint64(m_height) * rowBytes)
+            return false;
 
-    const uchar* in = reinterpret_cast<const uchar*>(inStream.bytes.constData());
-    const int red = isBGRformat ? 2 : 0;
-    const int blue = 2 - red;
-    for (int row = 0; row < block.height; ++row) {
-        const int imageRow = block.y + row;
-        uchar* dst = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
-        const int inRow = isBottomUp ? block.height - 1 - row : row;
-        const uchar* src = in + inRow * rowBytes;
-        for (int x = 0; x < block.width; ++x, src += bytesPerPixel, dst += 4) {
-            dst[0] = src[blue];
-            dst[1] = src[1];
-            dst[2] = src[red];
-            if (is32bpp)
-                dst[3] = src[3];
+        const uchar* in = reinterpret_cast<const uchar*>(inStream.bytes.constData());
+        const int red = isBGRformat ? 2 : 0;
+        const int blue = 2 - red;
+        for (int row = 0; row < block.height; ++row) {
+            const int imageRow = block.y + row;
+            uchar* dst = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
+            const int inRow = isBottomUp ? block.height - 1 - row : row;
+            const uchar* src = in + inRow * rowBytes;
+            for (int x = 0; x < block.width; ++x, src += bytesPerPixel, dst += 4) {
+                dst[0] = src[blue];
+                dst[1] = src[1];
+                dst[2] = src[red];
+                if (is32bpp)
+                    dst[3] = src[3];
+            }
         }
-    }
-    int classified = zw::imgNone;
-    m_alpha = Mod_Y::ClassifyAlpha(m_bits, qint64(m_width) * m_height, true, classified);
-    return true;
+        int classified = zw::imgNone;
+        m_alpha = Mod_Y::ClassifyAlpha(m_bits, qint64(m_width) * m_height, true, classified);
+        return true;
+    });
 }
 
 bool clsImageMMX::GetAlphaMask(zw::ByteArray2D& outStream, bool as2dArray, bool asWordAligned, bool asBottomUp,
                                int X, int Y, int Width, int Height) const
 {
-    if (!m_bits)
-        return false;
-    Block block{X, Y, Width, Height};
-    if (!clipBlock(m_width, m_height, block))
-        return false;
-    const int rowBytes = asWordAligned ? int(Mod_Y::AlignedScanBytes(8, block.width)) : block.width;
-    outStream = zw::ByteArray2D::zeroed(rowBytes, block.height);
-    if (!as2dArray) {
-        outStream.columns = rowBytes * block.height;
-        outStream.rows = 0;
-    }
-    uchar* out = reinterpret_cast<uchar*>(outStream.bytes.data());
-    for (int row = 0; row < block.height; ++row) {
-        const int imageRow = block.y + row;
-        const uchar* src = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
-        const int outRow = asBottomUp ? block.height - 1 - row : row;
-        uchar* dst = out + qint64(outRow) * rowBytes;
-        for (int x = 0; x < block.width; ++x)
-            dst[x] = src[x * 4 + 3];
-    }
-    return true;
+    return zw::failSafe(false, [&] {
+        if (!m_bits)
+            return false;
+        Block block{X, Y, Width, Height};
+        if (!clipBlock(m_width, m_height, block))
+            return false;
+        const int rowBytes = asWordAligned ? int(Mod_Y::AlignedScanBytes(8, block.width)) : block.width;
+        outStream = zw::ByteArray2D::zeroed(rowBytes, block.height);
+        if (!as2dArray) {
+            outStream.columns = rowBytes * block.height;
+            outStream.rows = 0;
+        }
+        uchar* out = reinterpret_cast<uchar*>(outStream.bytes.data());
+        for (int row = 0; row < block.height; ++row) {
+            const int imageRow = block.y + row;
+            const uchar* src = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
+            const int outRow = asBottomUp ? block.height - 1 - row : row;
+            uchar* dst = out + qint64(outRow) * rowBytes;
+            for (int x = 0; x < block.width; ++x)
+                dst[x] = src[x * 4 + 3];
+        }
+        return true;
+    });
 }

@@ -4,6 +4,7 @@
 #include "codecs/png/clsPNGwriter.h"
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageFileTarget.h"
+#include "image/object/OutOfMemory.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -32,34 +33,40 @@ bool savePng(clsImageMMX& image, clsPNGwriter* properties, const QString& fileNa
 
 bool clsImageMMX::SaveToFile_PNG(const QString& FileName, bool PromptOverwrite)
 {
-    if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
-        return false;
-    QByteArray unused;
-    return savePng(*this, m_pngProperties.get(), FileName, unused);
+    return zw::failSafe(false, [&] {
+        if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
+            return false;
+        QByteArray unused;
+        return savePng(*this, m_pngProperties.get(), FileName, unused);
+    });
 }
 
 bool clsImageMMX::SaveToStream_PNG(QByteArray& outStream)
 {
-    if (!bits()) {
-        outStream.clear();
-        return false;
-    }
-    return savePng(*this, m_pngProperties.get(), QString(), outStream);
+    return zw::failSafe(false, [&] {
+        if (!bits()) {
+            outStream.clear();
+            return false;
+        }
+        return savePng(*this, m_pngProperties.get(), QString(), outStream);
+    });
 }
 
 bool clsImageMMX::PngPropertySet(int PropertyID, const QVariant& PropertyValue, const QString& Caption_Misc)
 {
-    if (PropertyID == zw::pngProp_ClearProps) {
-        m_pngProperties.reset();
+    return zw::failSafe(false, [&] {
+        if (PropertyID == zw::pngProp_ClearProps) {
+            m_pngProperties.reset();
+            return true;
+        }
+        if (!PropertyValue.isValid())
+            return m_pngProperties && m_pngProperties->PropertyClear(PropertyID, Caption_Misc);
+        auto store = m_pngProperties ? m_pngProperties : std::make_shared<clsPNGwriter>();
+        if (!store->PropertySet(PropertyID, PropertyValue, Caption_Misc))
+            return false;
+        m_pngProperties = store;
         return true;
-    }
-    if (!PropertyValue.isValid())
-        return m_pngProperties && m_pngProperties->PropertyClear(PropertyID, Caption_Misc);
-    auto store = m_pngProperties ? m_pngProperties : std::make_shared<clsPNGwriter>();
-    if (!store->PropertySet(PropertyID, PropertyValue, Caption_Misc))
-        return false;
-    m_pngProperties = store;
-    return true;
+    });
 }
 
 QVariant clsImageMMX::PngPropertyGet(int PropertyID, const QString& Caption_Misc) const

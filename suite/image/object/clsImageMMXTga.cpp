@@ -2,18 +2,23 @@
 
 #include "codecs/tga/clsTGAparser.h"
 #include "image/object/ImageFileTarget.h"
+#include "image/object/OutOfMemory.h"
 
 bool clsImageMMX::SaveToFile_TGA(const QString& FileName, bool Compress, bool ReduceBitDepth,
                                  bool AllowPreMultipliedPixels, bool PromptOverwrite)
 {
-    if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
-        return false;
-    QByteArray bytes;
-    return clsTGAparser().SaveAsTGA(FileName, bytes, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);
+    return zw::failSafe(false, [&] {
+        if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
+            return false;
+        QByteArray bytes;
+        return clsTGAparser().SaveAsTGA(FileName, bytes, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);
+    });
 }
 
 bool clsImageMMX::SaveToStream_TGA(QByteArray& outStream, bool Compress, bool ReduceBitDepth,
                                    bool AllowPreMultipliedPixels, bool)
 {
-    return clsTGAparser().SaveAsTGA(QString(), outStream, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);
+    return zw::failSafe(false, [&] {
+        return clsTGAparser().SaveAsTGA(QString(), outStream, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);
+    });
 }

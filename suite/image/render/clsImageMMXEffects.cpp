@@ -4,6 +4,7 @@
 
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
 #include "image/render/RenderPipeline.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
@@ -81,95 +82,99 @@ void clsImageMMX::ScaleImage(int destWidth, int destHeight, int& newWidth, int& 
 
 bool clsImageMMX::Resize(int newWidth, int newHeight)
 {
-    if (!m_bits)
-        return false;
-    if (newWidth == 0)
-        newWidth = m_width;
-    if (newHeight == 0)
-        newHeight = m_height;
-    if (newWidth == m_width && newHeight == m_height)
+    return zw::failSafe(false, [&] {
+        if (!m_bits)
+            return false;
+        if (newWidth == 0)
+            newWidth = m_width;
+        if (newHeight == 0)
+            newHeight = m_height;
+        if (newWidth == m_width && newHeight == m_height)
+            return true;
+        clsImageMMX resized;
+        takeSettings(resized, *this);
+        if (!resized.InitializeDIB(std::abs(newWidth), std::abs(newHeight)))
+            return false;
+        resized.m_imageType = m_imageType;
+        resized.m_alpha = m_alpha;
+        resized.m_originalFormat = m_originalFormat;
+        resized.m_tag = m_tag;
+        if (isGDIplusEnabled() && m_highQualityInterpolation) {
+            std::unique_ptr<clsGDIPlus> temporary;
+            SelectedBuffer target(resized);
+            bridgeForCall(temporary).DrawWithGdiPlus(*this, target.dc(), 0, 100, 0, 0, newWidth, newHeight, 0, 0,
+                                                     m_width, m_height, true, -1, m_gdiToken, 0);
+        } else if (newWidth < 0 || newHeight < 0) {
+            // Mirrored and scaled by the own pipeline into the blank new image.
+            renderOwnPipeline(0, &resized, 0, 0, newWidth, newHeight, 0, 0, m_width, m_height, 255, -1, 0);
+        } else if (isAlphaBlendFriendly() && !m_highQualityInterpolation) {
+            setIsAlphaBlendFriendly(false);
+            Render(0, 0, 0, newWidth, newHeight, 0, 0, 0, 0, 100, true, false, &resized);
+            setIsAlphaBlendFriendly(true);
+        } else {
+            RenderPipeline::scaleInto({m_bits, m_width, m_height}, {0, 0, m_width, m_height}, resized.bits(), newWidth,
+                                      newHeight, m_highQualityInterpolation);
+        }
+        SwapDIBs(&resized);
         return true;
-    clsImageMMX resized;
-    takeSettings(resized, *this);
-    if (!resized.InitializeDIB(std::abs(newWidth), std::abs(newHeight)))
-        return false;
-    resized.m_imageType = m_imageType;
-    resized.m_alpha = m_alpha;
-    resized.m_originalFormat = m_originalFormat;
-    resized.m_tag = m_tag;
-    if (isGDIplusEnabled() && m_highQualityInterpolation) {
-        std::unique_ptr<clsGDIPlus> temporary;
-        SelectedBuffer target(resized);
-        bridgeForCall(temporary).DrawWithGdiPlus(*this, target.dc(), 0, 100, 0, 0, newWidth, newHeight, 0, 0,
-                                                 m_width, m_height, true, -1, m_gdiToken, 0);
-    } else if (newWidth < 0 || newHeight < 0) {
-        // Mirrored and scaled by the own pipeline into the blank new image.
-        renderOwnPipeline(0, &resized, 0, 0, newWidth, newHeight, 0, 0, m_width, m_height, 255, -1, 0);
-    } else if (isAlphaBlendFriendly() && !m_highQualityInterpolation) {
-        setIsAlphaBlendFriendly(false);
-        Render(0, 0, 0, newWidth, newHeight, 0, 0, 0, 0, 100, true, false, &resized);
-        setIsAlphaBlendFriendly(true);
-    } else {
-        RenderPipeline::scaleInto({m_bits, m_width, m_height}, {0, 0, m_width, m_height}, resized.bits(), newWidth,
-                                  newHeight, m_highQualityInterpolation);
-    }
-    SwapDIBs(&resized);
-    return true;
+    });
 }
 
 bool clsImageMMX::TrimImage(bool UpdateDIB, int Method, int* X, int* Y, int* Width, int* Height)
 {
-    if (!m_bits || Method < 0)
-        return false;
-    if (Method == 0)
-        Method = 15;
-    const auto report = [&](int x, int y, int w, int h) {
-        if (X)
-            *X = x;
-        if (Y)
-            *Y = y;
-        if (Width)
-            *Width = w;
-        if (Height)
-            *Height = h;
-    };
-    int firstRow = 0;
-    while (firstRow < m_height && !rowVisible(m_bits, m_width, m_height, firstRow, 0, m_width - 1))
-        ++firstRow;
-    if (firstRow == m_height) {
-        report(0, 0, 0, 0);
-        return false;
-    }
-    int lastRow = m_height - 1;
-    while (!rowVisible(m_bits, m_width, m_height, lastRow, 0, m_width - 1))
-        --lastRow;
-    const int top = (Method & 2) ? firstRow : 0;
-    const int bottom = (Method & 8) ? lastRow : m_height - 1;
-    int left = 0, right = m_width - 1;
-    if (Method & 1)
-        while (!columnVisible(m_bits, m_width, m_height, left, top, bottom))
-            ++left;
-    if (Method & 4)
-        while (!columnVisible(m_bits, m_width, m_height, right, top, bottom))
-            --right;
-    const int width = right - left + 1, height = bottom - top + 1;
-    report(left, top, width, height);
-    if (!UpdateDIB || (width == m_width && height == m_height))
+    return zw::failSafe(false, [&] {
+        if (!m_bits || Method < 0)
+            return false;
+        if (Method == 0)
+            Method = 15;
+        const auto report = [&](int x, int y, int w, int h) {
+            if (X)
+                *X = x;
+            if (Y)
+                *Y = y;
+            if (Width)
+                *Width = w;
+            if (Height)
+                *Height = h;
+        };
+        int firstRow = 0;
+        while (firstRow < m_height && !rowVisible(m_bits, m_width, m_height, firstRow, 0, m_width - 1))
+            ++firstRow;
+        if (firstRow == m_height) {
+            report(0, 0, 0, 0);
+            return false;
+        }
+        int lastRow = m_height - 1;
+        while (!rowVisible(m_bits, m_width, m_height, lastRow, 0, m_width - 1))
+            --lastRow;
+        const int top = (Method & 2) ? firstRow : 0;
+        const int bottom = (Method & 8) ? lastRow : m_height - 1;
+        int left = 0, right = m_width - 1;
+        if (Method & 1)
+            while (!columnVisible(m_bits, m_width, m_height, left, top, bottom))
+                ++left;
+        if (Method & 4)
+            while (!columnVisible(m_bits, m_width, m_height, right, top, bottom))
+                --right;
+        const int width = right - left + 1, height = bottom - top + 1;
+        report(left, top, width, height);
+        if (!UpdateDIB || (width == m_width && height == m_height))
+            return true;
+        clsImageMMX trimmed;
+        trimmed.setGdiToken(m_gdiToken);
+        if (!trimmed.InitializeDIB(width, height))
+            return false;
+        trimmed.m_alpha = m_alpha;
+        trimmed.m_imageType = m_imageType;
+        trimmed.m_originalFormat = m_originalFormat;
+        trimmed.m_tag = m_tag;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixelAt(trimmed.bits(), width, height, 0, y), pixelAt(m_bits, m_width, m_height, left, top + y),
+                        size_t(width) * 4);
+        SwapDIBs(&trimmed);
+        report(0, 0, width, height);
         return true;
-    clsImageMMX trimmed;
-    trimmed.setGdiToken(m_gdiToken);
-    if (!trimmed.InitializeDIB(width, height))
-        return false;
-    trimmed.m_alpha = m_alpha;
-    trimmed.m_imageType = m_imageType;
-    trimmed.m_originalFormat = m_originalFormat;
-    trimmed.m_tag = m_tag;
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixelAt(trimmed.bits(), width, height, 0, y), pixelAt(m_bits, m_width, m_height, left, top + y),
-                    size_t(width) * 4);
-    SwapDIBs(&trimmed);
-    report(0, 0, width, height);
-    return true;
+    });
 }
 
 bool clsImageMMX::TileImage(qintptr destinationDC, int destX, int destY, int destWidth, int destHeight,
@@ -177,64 +182,66 @@ bool clsImageMMX::TileImage(qintptr destinationDC, int destX, int destY, int des
                             bool FlipAlternateTilesX, bool FlipAlternateTilesY, int Opacity, int grayScale,
                             float LightAdjustment)
 {
-    if (!destinationDC || destWidth == 0 || destHeight == 0 || !m_bits)
-        return false;
-    if (TileWidth == 0)
-        TileWidth = m_width;
-    if (TileHeight == 0)
-        TileHeight = m_height;
-    ColumnGap = std::abs(ColumnGap);
-    RowGap = std::abs(RowGap);
-    const int tileW = std::abs(TileWidth), tileH = std::abs(TileHeight);
-    if (destWidth < tileW && destHeight < tileH)
-        return Render(destinationDC, destX, destY, destWidth, destHeight, 0, 0, 0, 0, Opacity, true, true, nullptr,
-                      grayScale, LightAdjustment);
+    return zw::failSafe(false, [&] {
+        if (!destinationDC || destWidth == 0 || destHeight == 0 || !m_bits)
+            return false;
+        if (TileWidth == 0)
+            TileWidth = m_width;
+        if (TileHeight == 0)
+            TileHeight = m_height;
+        ColumnGap = std::abs(ColumnGap);
+        RowGap = std::abs(RowGap);
+        const int tileW = std::abs(TileWidth), tileH = std::abs(TileHeight);
+        if (destWidth < tileW && destHeight < tileH)
+            return Render(destinationDC, destX, destY, destWidth, destHeight, 0, 0, 0, 0, Opacity, true, true, nullptr,
+                          grayScale, LightAdjustment);
 
-    const int width = std::abs(destWidth), height = std::abs(destHeight);
-    clsImageMMX canvas;
-    if (!canvas.InitializeDIB(width, height))
-        return false;
-    const bool opaqueImage = !m_alpha;
-    if (opaqueImage)
-        m_highQualityInterpolation = false;
-    Render(0, 0, 0, TileWidth, TileHeight, 0, 0, 0, 0, 100, true, false, &canvas, grayScale, LightAdjustment);
-    int filled = std::min(width, ColumnGap + tileW);
-    if (FlipAlternateTilesX || FlipAlternateTilesY) {
-        Render(0, ColumnGap + tileW, 0, FlipAlternateTilesX ? -TileWidth : TileWidth,
-               FlipAlternateTilesY ? -TileHeight : TileHeight, 0, 0, 0, 0, 100, true, false, &canvas, grayScale,
-               LightAdjustment);
-        filled = std::min(width, 2 * (ColumnGap + tileW));
-    }
-    const int period = filled;
-    const int rowHeight = std::min(height, RowGap + tileH);
-    for (; filled < width; filled *= 2)
-        copyBlock(canvas, 0, 0, filled, 0, std::min(filled, width - filled), rowHeight);
-
-    int filledRows = rowHeight;
-    if (StaggerRows && rowHeight < height) {
-        // The second row is the first one moved right by half a tile and a gap,
-        // its start filled with the end of the row's repeating pattern.
-        const int shift = (tileW + 2 * ColumnGap) / 2;
-        const int rows = std::min(rowHeight, height - rowHeight);
-        for (int x = 0; x < width; ++x) {
-            int from = x - shift;
-            if (from < 0)
-                from += period;
-            if (from < 0 || from >= width)
-                continue;
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(pixelAt(canvas.bits(), width, height, x, rowHeight + y),
-                            pixelAt(canvas.bits(), width, height, from, y), 4);
+        const int width = std::abs(destWidth), height = std::abs(destHeight);
+        clsImageMMX canvas;
+        if (!canvas.InitializeDIB(width, height))
+            return false;
+        const bool opaqueImage = !m_alpha;
+        if (opaqueImage)
+            m_highQualityInterpolation = false;
+        Render(0, 0, 0, TileWidth, TileHeight, 0, 0, 0, 0, 100, true, false, &canvas, grayScale, LightAdjustment);
+        int filled = std::min(width, ColumnGap + tileW);
+        if (FlipAlternateTilesX || FlipAlternateTilesY) {
+            Render(0, ColumnGap + tileW, 0, FlipAlternateTilesX ? -TileWidth : TileWidth,
+                   FlipAlternateTilesY ? -TileHeight : TileHeight, 0, 0, 0, 0, 100, true, false, &canvas, grayScale,
+                   LightAdjustment);
+            filled = std::min(width, 2 * (ColumnGap + tileW));
         }
-        filledRows += rows;
-    }
-    for (; filledRows < height; filledRows *= 2)
-        copyBlock(canvas, 0, 0, 0, filledRows, width, std::min(filledRows, height - filledRows));
-    if (opaqueImage)
-        m_highQualityInterpolation = true;
-    canvas.setAlpha(true);
-    canvas.Render(destinationDC, destX, destY, destWidth, destHeight, 0, 0, 0, 0, Opacity);
-    return true;
+        const int period = filled;
+        const int rowHeight = std::min(height, RowGap + tileH);
+        for (; filled < width; filled *= 2)
+            copyBlock(canvas, 0, 0, filled, 0, std::min(filled, width - filled), rowHeight);
+
+        int filledRows = rowHeight;
+        if (StaggerRows && rowHeight < height) {
+            // The second row is the first one moved right by half a tile and a gap,
+            // its start filled with the end of the row's repeating pattern.
+            const int shift = (tileW + 2 * ColumnGap) / 2;
+            const int rows = std::min(rowHeight, height - rowHeight);
+            for (int x = 0; x < width; ++x) {
+                int from = x - shift;
+                if (from < 0)
+                    from += period;
+                if (from < 0 || from >= width)
+                    continue;
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(pixelAt(canvas.bits(), width, height, x, rowHeight + y),
+                                pixelAt(canvas.bits(), width, height, from, y), 4);
+            }
+            filledRows += rows;
+        }
+        for (; filledRows < height; filledRows *= 2)
+            copyBlock(canvas, 0, 0, 0, filledRows, width, std::min(filledRows, height - filledRows));
+        if (opaqueImage)
+            m_highQualityInterpolation = true;
+        canvas.setAlpha(true);
+        canvas.Render(destinationDC, destX, destY, destWidth, destHeight, 0, 0, 0, 0, Opacity);
+        return true;
+    });
 }
 
 bool clsImageMMX::CreateCheckerBoard(int CheckerSize, qint32 FirstColor, qint32 SecondColor)
@@ -324,24 +331,28 @@ bool clsImageMMX::MakeTransparent(qint32 TransparentColor, bool Revert)
 
 bool clsImageMMX::MirrorImage(bool MirrorAxisX, bool MirrorAxisY)
 {
-    if (!m_bits || (!MirrorAxisX && !MirrorAxisY))
-        return false;
-    PixelBuffer copy;
-    const PixelView view{m_bits, m_width, m_height};
-    if (!RenderPipeline::mirrorCopy(view, PixelRect::whole(view), MirrorAxisX, MirrorAxisY, copy))
-        return false;
-    std::memcpy(m_bits, copy.bits(), copy.bytes.size());
-    return true;
+    return zw::failSafe(false, [&] {
+        if (!m_bits || (!MirrorAxisX && !MirrorAxisY))
+            return false;
+        PixelBuffer copy;
+        const PixelView view{m_bits, m_width, m_height};
+        if (!RenderPipeline::mirrorCopy(view, PixelRect::whole(view), MirrorAxisX, MirrorAxisY, copy))
+            return false;
+        std::memcpy(m_bits, copy.bits(), copy.bytes.size());
+        return true;
+    });
 }
 
 bool clsImageMMX::MakeLighterDarker(float Percent)
 {
-    if (Percent < -100 || Percent > 100)
-        Percent = 0;
-    if (!m_bits || Percent == 0)
-        return false;
-    RenderPipeline::lighten(m_bits, qint64(m_width) * m_height, Percent);
-    return true;
+    return zw::failSafe(false, [&] {
+        if (Percent < -100 || Percent > 100)
+            Percent = 0;
+        if (!m_bits || Percent == 0)
+            return false;
+        RenderPipeline::lighten(m_bits, qint64(m_width) * m_height, Percent);
+        return true;
+    });
 }
 
 bool clsImageMMX::BlendToColor(qint32 BlendColor, int BlendOpacity)
@@ -368,63 +379,69 @@ bool clsImageMMX::BlendToColor(qint32 BlendColor, int BlendOpacity)
 
 clsImageMMX* clsImageMMX::CreateDropShadow(int blurDepth, qint32 Color) const
 {
-    if (!m_bits)
-        return nullptr;
-    const int d = std::clamp(blurDepth, 0, 10);
-    const int n = 2 * d + 1;
-    const int width = m_width + 2 * d, height = m_height + 2 * d;
-    auto* shadow = new clsImageMMX;
-    if (!shadow->InitializeDIB(width, height)) {
-        delete shadow;
-        return nullptr;
-    }
-    const auto c = zw::gdi::COLORREF(Color);
-    const unsigned colour[3] = {unsigned(zw::gdi::GetBValue(c)), unsigned(zw::gdi::GetGValue(c)),
-                                unsigned(zw::gdi::GetRValue(c))};
-    const unsigned area = unsigned(n * n);
-    // columnSums[x]: alpha of source column x - 2d summed over the n rows ending at the current row.
-    std::vector<unsigned> columnSums(size_t(width), 0);
-    const auto sourceAlpha = [&](int x, int y) -> unsigned {
-        if (x < 0 || y < 0 || x >= m_width || y >= m_height)
-            return 0;
-        return m_bits[(qint64(m_height - 1 - y) * m_width + x) * 4 + 3];
-    };
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < m_width; ++x)
-            columnSums[size_t(x)] += sourceAlpha(x, y) - sourceAlpha(x, y - n);
-        unsigned windowSum = 0;
-        uchar* out = pixelAt(shadow->bits(), width, height, 0, y);
-        for (int x = 0; x < width; ++x, out += 4) {
-            if (x < m_width)
-                windowSum += columnSums[size_t(x)];
-            if (x >= n && x - n < m_width)
-                windowSum -= columnSums[size_t(x - n)];
-            const unsigned alpha = windowSum / area;
-            if (!alpha)
-                continue;
-            for (int b = 0; b < 3; ++b)
-                out[b] = uchar(alpha == 255 ? colour[b] : colour[b] * alpha / 255);
-            out[3] = uchar(alpha);
+    return zw::failSafe(static_cast<clsImageMMX*>(nullptr), [&]() -> clsImageMMX* {
+        if (!m_bits)
+            return nullptr;
+        const int d = std::clamp(blurDepth, 0, 10);
+        const int n = 2 * d + 1;
+        const int width = m_width + 2 * d, height = m_height + 2 * d;
+        auto* shadow = new clsImageMMX;
+        if (!shadow->InitializeDIB(width, height)) {
+            delete shadow;
+            return nullptr;
         }
-    }
-    shadow->m_alpha = true;
-    shadow->m_imageType = zw::imgBmpPARGB;
-    return shadow;
+        const auto c = zw::gdi::COLORREF(Color);
+        const unsigned colour[3] = {unsigned(zw::gdi::GetBValue(c)), unsigned(zw::gdi::GetGValue(c)),
+                                    unsigned(zw::gdi::GetRValue(c))};
+        const unsigned area = unsigned(n * n);
+        // columnSums[x]: alpha of source column x - 2d summed over the n rows ending at the current row.
+        std::vector<unsigned> columnSums(size_t(width), 0);
+        const auto sourceAlpha = [&](int x, int y) -> unsigned {
+            if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+                return 0;
+            return m_bits[(qint64(m_height - 1 - y) * m_width + x) * 4 + 3];
+        };
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < m_width; ++x)
+                columnSums[size_t(x)] += sourceAlpha(x, y) - sourceAlpha(x, y - n);
+            unsigned windowSum = 0;
+            uchar* out = pixelAt(shadow->bits(), width, height, 0, y);
+            for (int x = 0; x < width; ++x, out += 4) {
+                if (x < m_width)
+                    windowSum += columnSums[size_t(x)];
+                if (x >= n && x - n < m_width)
+                    windowSum -= columnSums[size_t(x - n)];
+                const unsigned alpha = windowSum / area;
+                if (!alpha)
+                    continue;
+                for (int b = 0; b < 3; ++b)
+                    out[b] = uchar(alpha == 255 ? colour[b] : colour[b] * alpha / 255);
+                out[3] = uchar(alpha);
+            }
+        }
+        shadow->m_alpha = true;
+        shadow->m_imageType = zw::imgBmpPARGB;
+        return shadow;
+    });
 }
 
 bool clsImageMMX::RenderDropShadow_JIT(qintptr hDC, int X, int Y, int blurDepth, qint32 Color, int Opacity,
                                        float LightAdjustment, clsImageMMX* destHostDIB)
 {
-    const std::unique_ptr<clsImageMMX> shadow(CreateDropShadow(blurDepth, Color));
-    if (!shadow)
-        return false;
-    return shadow->Render(hDC, X, Y, 0, 0, 0, 0, 0, 0, Opacity, true, true, destHostDIB, -1, LightAdjustment);
+    return zw::failSafe(false, [&] {
+        const std::unique_ptr<clsImageMMX> shadow(CreateDropShadow(blurDepth, Color));
+        if (!shadow)
+            return false;
+        return shadow->Render(hDC, X, Y, 0, 0, 0, 0, 0, 0, Opacity, true, true, destHostDIB, -1, LightAdjustment);
+    });
 }
 
 qintptr clsImageMMX::CreateRegion(int Style, int xOffset, int yOffset) const
 {
-    const qintptr region = Mod_Y::RegionFromAlpha(*this, Style);
-    if (region && (xOffset || yOffset))
-        zw::gdi::OffsetRgn(region, xOffset, yOffset);
-    return region;
+    return zw::failSafe(qintptr(0), [&] {
+        const qintptr region = Mod_Y::RegionFromAlpha(*this, Style);
+        if (region && (xOffset || yOffset))
+            zw::gdi::OffsetRgn(region, xOffset, yOffset);
+        return region;
+    });
 }

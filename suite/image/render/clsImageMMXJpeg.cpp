@@ -6,20 +6,25 @@
 
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageFileTarget.h"
+#include "image/object/OutOfMemory.h"
 
 bool clsImageMMX::SaveToFile_JPG(const QString& FileName, int Quality, bool PromptOverwrite)
 {
-    if (FileName.isEmpty() || !m_bits || !isGDIplusEnabled() || !ImageFileTarget::clear(FileName, PromptOverwrite))
-        return false;
-    std::unique_ptr<clsGDIPlus> temporary;
-    QByteArray unused;
-    return bridgeForCall(temporary).SaveToJPG(FileName, unused, *this, Quality, m_gdiToken);
+    return zw::failSafe(false, [&] {
+        if (FileName.isEmpty() || !m_bits || !isGDIplusEnabled() || !ImageFileTarget::clear(FileName, PromptOverwrite))
+            return false;
+        std::unique_ptr<clsGDIPlus> temporary;
+        QByteArray unused;
+        return bridgeForCall(temporary).SaveToJPG(FileName, unused, *this, Quality, m_gdiToken);
+    });
 }
 
 bool clsImageMMX::SaveToStream_JPG(QByteArray& outStream, int Quality)
 {
-    if (!m_bits || !isGDIplusEnabled())
-        return false;
-    std::unique_ptr<clsGDIPlus> temporary;
-    return bridgeForCall(temporary).SaveToJPG(QString(), outStream, *this, Quality, m_gdiToken);
+    return zw::failSafe(false, [&] {
+        if (!m_bits || !isGDIplusEnabled())
+            return false;
+        std::unique_ptr<clsGDIPlus> temporary;
+        return bridgeForCall(temporary).SaveToJPG(QString(), outStream, *this, Quality, m_gdiToken);
+    });
 }

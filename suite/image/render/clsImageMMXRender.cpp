@@ -4,6 +4,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/bridge/clsGDIPlus.h"
+#include "image/object/OutOfMemory.h"
 #include "image/render/RenderPipeline.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
@@ -72,84 +73,86 @@ bool clsImageMMX::Render(qintptr destinationDC, int destX, int destY, int destWi
                          clsImageMMX* destHostDIB, int grayScale, float LightAdjustment, float Angle,
                          bool CenterOnDestXY)
 {
-    if (Opacity <= 0)
-        return m_bits != nullptr;
-    if (!m_bits || (!destinationDC && !destHostDIB))
-        return false;
-    if (destWidth == 0)
-        destWidth = m_width;
-    if (destHeight == 0)
-        destHeight = m_height;
-    SrcX = std::max(SrcX, 0);
-    SrcY = std::max(SrcY, 0);
-    if (srcWidth == 0)
-        srcWidth = m_width;
-    if (srcWidth < 0) {
-        srcWidth = -srcWidth;
-        destWidth = -std::abs(destWidth);
-    }
-    if (srcHeight == 0)
-        srcHeight = m_height;
-    if (srcHeight < 0) {
-        srcHeight = -srcHeight;
-        destHeight = -std::abs(destHeight);
-    }
-    srcWidth = int(std::min<qint64>(srcWidth, qint64(m_width) - SrcX));
-    srcHeight = int(std::min<qint64>(srcHeight, qint64(m_height) - SrcY));
-    // A source rectangle wholly outside the image leaves nothing to draw.
-    if (srcWidth <= 0 || srcHeight <= 0)
-        return false;
-
-    const bool rotated = Angle != std::trunc(Angle) || std::fmod(std::trunc(Angle), 360.0f) != 0;
-    const int percent = normalisedOpacity(Opacity);
-    const int opacityByte = percent * 255 / 100;
-    if (LightAdjustment < -100 || LightAdjustment > 100)
-        LightAdjustment = 0;
-    if (CenterOnDestXY) {
-        destX -= std::abs(destWidth) / 2;
-        destY -= std::abs(destHeight) / 2;
-    }
-    if (rotated)
-        return renderRotated(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth,
-                             srcHeight, percent, grayScale, LightAdjustment, Angle);
-
-    const bool mirrored = destWidth <= 0 || destHeight < 0;
-    const bool scaled = std::abs(destWidth) != srcWidth || std::abs(destHeight) != srcHeight;
-    const bool bridgeActive = isGDIplusEnabled() && m_gdiToken != 0;
-    if (!m_keepGdiPlusActive && !bridgeActive && isAlphaBlendFriendly() && !mirrored && grayScale == -1 &&
-        LightAdjustment == 0 && (!scaled || !m_highQualityInterpolation)) {
-        using namespace zw::gdi;
-        SelectedBuffer own(*this);
-        std::optional<SelectedBuffer> host;
-        qintptr target = destinationDC;
-        if (destHostDIB) {
-            host.emplace(*destHostDIB);
-            target = host->dc();
+    return zw::failSafe(false, [&] {
+        if (Opacity <= 0)
+            return m_bits != nullptr;
+        if (!m_bits || (!destinationDC && !destHostDIB))
+            return false;
+        if (destWidth == 0)
+            destWidth = m_width;
+        if (destHeight == 0)
+            destHeight = m_height;
+        SrcX = std::max(SrcX, 0);
+        SrcY = std::max(SrcY, 0);
+        if (srcWidth == 0)
+            srcWidth = m_width;
+        if (srcWidth < 0) {
+            srcWidth = -srcWidth;
+            destWidth = -std::abs(destWidth);
         }
-        const bool halftone = SetHalfTone && (m_osCaps & CapNtFamily);
-        const int previousMode = halftone ? SetStretchBltMode(target, HALFTONE) : 0;
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, quint8(opacityByte), quint8(m_alpha ? AC_SRC_ALPHA : 0)};
-        const bool drawn = AlphaBlend(target, destX, destY, destWidth, destHeight, own.dc(), SrcX, SrcY, srcWidth,
-                                      srcHeight, blend);
-        if (halftone)
-            SetStretchBltMode(target, previousMode);
-        return drawn;
-    }
-    if (isGDIplusEnabled()) {
-        std::unique_ptr<clsGDIPlus> temporary;
-        clsGDIPlus& bridge = bridgeForCall(temporary);
-        std::optional<SelectedBuffer> host;
-        qintptr target = destinationDC;
-        if (destHostDIB) {
-            host.emplace(*destHostDIB);
-            target = host->dc();
+        if (srcHeight == 0)
+            srcHeight = m_height;
+        if (srcHeight < 0) {
+            srcHeight = -srcHeight;
+            destHeight = -std::abs(destHeight);
         }
-        return bridge.DrawWithGdiPlus(*this, target, 0, percent, destX, destY, destWidth, destHeight, SrcX, SrcY,
-                                      srcWidth, srcHeight, m_highQualityInterpolation, grayScale, m_gdiToken,
-                                      LightAdjustment);
-    }
-    return renderOwnPipeline(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth,
-                             srcHeight, opacityByte, grayScale, LightAdjustment);
+        srcWidth = int(std::min<qint64>(srcWidth, qint64(m_width) - SrcX));
+        srcHeight = int(std::min<qint64>(srcHeight, qint64(m_height) - SrcY));
+        // A source rectangle wholly outside the image leaves nothing to draw.
+        if (srcWidth <= 0 || srcHeight <= 0)
+            return false;
+
+        const bool rotated = Angle != std::trunc(Angle) || std::fmod(std::trunc(Angle), 360.0f) != 0;
+        const int percent = normalisedOpacity(Opacity);
+        const int opacityByte = percent * 255 / 100;
+        if (LightAdjustment < -100 || LightAdjustment > 100)
+            LightAdjustment = 0;
+        if (CenterOnDestXY) {
+            destX -= std::abs(destWidth) / 2;
+            destY -= std::abs(destHeight) / 2;
+        }
+        if (rotated)
+            return renderRotated(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth,
+                                 srcHeight, percent, grayScale, LightAdjustment, Angle);
+
+        const bool mirrored = destWidth <= 0 || destHeight < 0;
+        const bool scaled = std::abs(destWidth) != srcWidth || std::abs(destHeight) != srcHeight;
+        const bool bridgeActive = isGDIplusEnabled() && m_gdiToken != 0;
+        if (!m_keepGdiPlusActive && !bridgeActive && isAlphaBlendFriendly() && !mirrored && grayScale == -1 &&
+            LightAdjustment == 0 && (!scaled || !m_highQualityInterpolation)) {
+            using namespace zw::gdi;
+            SelectedBuffer own(*this);
+            std::optional<SelectedBuffer> host;
+            qintptr target = destinationDC;
+            if (destHostDIB) {
+                host.emplace(*destHostDIB);
+                target = host->dc();
+            }
+            const bool halftone = SetHalfTone && (m_osCaps & CapNtFamily);
+            const int previousMode = halftone ? SetStretchBltMode(target, HALFTONE) : 0;
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, quint8(opacityByte), quint8(m_alpha ? AC_SRC_ALPHA : 0)};
+            const bool drawn = AlphaBlend(target, destX, destY, destWidth, destHeight, own.dc(), SrcX, SrcY, srcWidth,
+                                          srcHeight, blend);
+            if (halftone)
+                SetStretchBltMode(target, previousMode);
+            return drawn;
+        }
+        if (isGDIplusEnabled()) {
+            std::unique_ptr<clsGDIPlus> temporary;
+            clsGDIPlus& bridge = bridgeForCall(temporary);
+            std::optional<SelectedBuffer> host;
+            qintptr target = destinationDC;
+            if (destHostDIB) {
+                host.emplace(*destHostDIB);
+                target = host->dc();
+            }
+            return bridge.DrawWithGdiPlus(*this, target, 0, percent, destX, destY, destWidth, destHeight, SrcX, SrcY,
+                                          srcWidth, srcHeight, m_highQualityInterpolation, grayScale, m_gdiToken,
+                                          LightAdjustment);
+        }
+        return renderOwnPipeline(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth,
+                                 srcHeight, opacityByte, grayScale, LightAdjustment);
+    });
 }
 
 bool clsImageMMX::renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth,
@@ -242,22 +245,24 @@ bool clsImageMMX::renderRotated(qintptr targetDC, clsImageMMX* host, int destX, 
 void clsImageMMX::AlphaPaintPicture(qintptr hDC, int destX, int destY, int destWidth, int destHeight, int SrcX,
                                     int SrcY, int srcWidth, int srcHeight, int Opacity)
 {
-    if (!m_haveGif) {
-        if (m_globalOpacity)
-            Opacity = int(std::lrint(m_globalOpacity / 255.0 * 100));
-        Render(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight, Opacity, true, true,
-               nullptr, -1);
-        return;
-    }
-    // An animation stretches its current frame, drawn on the GIF's screen,
-    // over the destination, then moves on to the next frame.
-    if (destWidth == 0)
-        destWidth = m_gif->ScreenWidth();
-    if (destHeight == 0)
-        destHeight = m_gif->ScreenHeight();
-    m_gif->FrameDraw(m_currentGifFrame, 0, 0, 1.0f, false);
-    if (clsDIB* screen = m_gif->FrameObject())
-        screen->Stretch(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight,
-                        int(zw::gdi::SRCCOPY));
-    m_currentGifFrame = m_currentGifFrame >= m_gif->FramesCount() ? 1 : qint16(m_currentGifFrame + 1);
+    zw::failSafeVoid([&] {
+        if (!m_haveGif) {
+            if (m_globalOpacity)
+                Opacity = int(std::lrint(m_globalOpacity / 255.0 * 100));
+            Render(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight, Opacity, true, true,
+                   nullptr, -1);
+            return;
+        }
+        // An animation stretches its current frame, drawn on the GIF's screen,
+        // over the destination, then moves on to the next frame.
+        if (destWidth == 0)
+            destWidth = m_gif->ScreenWidth();
+        if (destHeight == 0)
+            destHeight = m_gif->ScreenHeight();
+        m_gif->FrameDraw(m_currentGifFrame, 0, 0, 1.0f, false);
+        if (clsDIB* screen = m_gif->FrameObject())
+            screen->Stretch(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight,
+                            int(zw::gdi::SRCCOPY));
+        m_currentGifFrame = m_currentGifFrame >= m_gif->FramesCount() ? 1 : qint16(m_currentGifFrame + 1);
+    });
 }

@@ -3,6 +3,7 @@
 
 #include "image/object/ImageFileTarget.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/OutOfMemory.h"
 
 #include <QFile>
 
@@ -16,24 +17,28 @@ constexpr int bmpPieces[] = {2, 4, 4, 4, 40};
 
 bool clsImageMMX::SaveToFile(const QString& FileName, bool PromptOverwrite)
 {
-    if (FileName.isEmpty() || !m_bits || !ImageFileTarget::mayReplace(FileName, PromptOverwrite))
-        return false;
-    const QByteArray bytes = OutputStream();
-    const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false);
-    if (!file || bytes.isEmpty())
-        return false;
-    qint64 offset = 0;
-    for (const int piece : bmpPieces) {
-        if (file->write(bytes.constData() + offset, piece) != piece)
+    return zw::failSafe(false, [&] {
+        if (FileName.isEmpty() || !m_bits || !ImageFileTarget::mayReplace(FileName, PromptOverwrite))
             return false;
-        offset += piece;
-    }
-    const qint64 pixelBytes = bytes.size() - offset;
-    return file->write(bytes.constData() + offset, pixelBytes) == pixelBytes && file->flush();
+        const QByteArray bytes = OutputStream();
+        const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false);
+        if (!file || bytes.isEmpty())
+            return false;
+        qint64 offset = 0;
+        for (const int piece : bmpPieces) {
+            if (file->write(bytes.constData() + offset, piece) != piece)
+                return false;
+            offset += piece;
+        }
+        const qint64 pixelBytes = bytes.size() - offset;
+        return file->write(bytes.constData() + offset, pixelBytes) == pixelBytes && file->flush();
+    });
 }
 
 bool clsImageMMX::SaveToStream(QByteArray& outStream)
 {
-    outStream = OutputStream();
-    return !outStream.isEmpty();
+    return zw::failSafe(false, [&] {
+        outStream = OutputStream();
+        return !outStream.isEmpty();
+    }, [&] { outStream.clear(); });
 }

@@ -2,6 +2,7 @@
 #include <zeltwerk2010/StdFont.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include "image/object/OutOfMemory.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
 
@@ -79,33 +80,37 @@ bool clsImageMMX::DrawText_stdFont(const zw::StdFont& theFont, const QString& th
                                    int destY, int destWidth, int destHeight, qint32 Forecolor, qint32 BackColor,
                                    int Opacity, int grayScale, float Angle, bool CenterOnDestXY)
 {
-    const HDC screen = GetDC(0);
-    const int pixelsPerInch = std::max(1, GetDeviceCaps(screen, LOGPIXELSX));
-    ReleaseDC(0, screen);
-    const int twipsPerPixel = std::max(1, twipsPerInch / pixelsPerInch);
-    const int height = -int(std::lround(theFont.Size * 20)) / twipsPerPixel;
-    const FontForCall font(CreateFontW(height, 0, 0, 0, theFont.Weight, theFont.Italic, theFont.Underline,
-                                       theFont.Strikethrough, quint32(theFont.Charset), 0, 0, antialiasedQuality, 0,
-                                       theFont.Name),
-                           true);
-    return drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor, BackColor,
-                    Opacity, grayScale, Angle, CenterOnDestXY);
+    return zw::failSafe(false, [&] {
+        const HDC screen = GetDC(0);
+        const int pixelsPerInch = std::max(1, GetDeviceCaps(screen, LOGPIXELSX));
+        ReleaseDC(0, screen);
+        const int twipsPerPixel = std::max(1, twipsPerInch / pixelsPerInch);
+        const int height = -int(std::lround(theFont.Size * 20)) / twipsPerPixel;
+        const FontForCall font(CreateFontW(height, 0, 0, 0, theFont.Weight, theFont.Italic, theFont.Underline,
+                                           theFont.Strikethrough, quint32(theFont.Charset), 0, 0, antialiasedQuality, 0,
+                                           theFont.Name),
+                               true);
+        return drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor, BackColor,
+                        Opacity, grayScale, Angle, CenterOnDestXY);
+    });
 }
 
 bool clsImageMMX::DrawText_hFont(qintptr theFontHandle, const QString& theText, int Alignment, int destX, int destY,
                                  int destWidth, int destHeight, qint32 Forecolor, qint32 BackColor, int Opacity,
                                  int grayScale, float Angle, bool CenterOnDestXY)
 {
-    LOGFONTW log;
-    if (!theFontHandle || GetObject(theFontHandle, sizeof log, &log) == 0)
-        return false;
-    // Lines are laid out level; a turned font is drawn from a level copy.
-    const bool turned = log.lfEscapement != 0 || log.lfOrientation != 0;
-    if (turned)
-        log.lfEscapement = log.lfOrientation = 0;
-    const FontForCall font(turned ? CreateFontIndirectW(&log) : theFontHandle, turned);
-    return drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor, BackColor,
-                    Opacity, grayScale, Angle, CenterOnDestXY);
+    return zw::failSafe(false, [&] {
+        LOGFONTW log;
+        if (!theFontHandle || GetObject(theFontHandle, sizeof log, &log) == 0)
+            return false;
+        // Lines are laid out level; a turned font is drawn from a level copy.
+        const bool turned = log.lfEscapement != 0 || log.lfOrientation != 0;
+        if (turned)
+            log.lfEscapement = log.lfOrientation = 0;
+        const FontForCall font(turned ? CreateFontIndirectW(&log) : theFontHandle, turned);
+        return drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor, BackColor,
+                        Opacity, grayScale, Angle, CenterOnDestXY);
+    });
 }
 
 bool clsImageMMX::drawText(qintptr font, const QString& text, int alignment, int destX, int destY, int destWidth,
@@ -142,8 +147,8 @@ bool clsImageMMX::drawText(qintptr font, const QString& text, int alignment, int
         SetBkColor(dc, opaque ? COLORREF(backColor) : RGB(0, 0, 0));
         SetBkMode(dc, TRANSPARENT);
         SetTextAlign(dc, quint32(alignment));
-        const int x = (alignment & TA_CENTER) == TA_CENTER ? box.widestLine / 2
-                      : (alignment & TA_RIGHT)             ? box.widestLine
+        const int x = (alignment & zw::TA_CENTER) == zw::TA_CENTER ? box.widestLine / 2
+                      : (alignment & zw::TA_RIGHT)             ? box.widestLine
                                                            : 0;
         for (int i = 0; i < box.lines.size(); ++i) {
             const QString& line = box.lines[i];

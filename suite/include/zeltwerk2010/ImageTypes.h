@@ -101,4 +101,21 @@ enum eRegionStyles {
 };
 Q_ENUM_NS(eRegionStyles)
 
+// Text alignment of DrawText_stdFont and DrawText_hFont (the DC's setting).
+enum eTextAlignment {
+    TA_LEFT = 0,
+    TA_RIGHT = 2,
+    TA_CENTER = 6,
+    TA_RTLREADING = 256,
+};
+Q_ENUM_NS(eTextAlignment)
+
+// Colour counts SourceIconSizes reports for deep entries.
+enum eConstants {
+    HIGH_COLOR = 16776960,
+    TRUE_COLOR = -16777216,
+    TRUE_COLOR_ALPHA = -1,
+};
+Q_ENUM_NS(eConstants)
+
 } // namespace zw

@@ -3,8 +3,6 @@
 #include <zeltwerk2010/Export.h>
 
 #include <QString>
-#include <QStringList>
-#include <deque>
 #include <memory>
 
 class QWidget;
@@ -26,23 +24,6 @@ public:
     // Lets the user pick an existing folder; empty when the user cancels
     // (a service that cannot show folders answers as a cancel).
     virtual QString chooseFolder(const QString& title, QWidget* owner);
-};
-
-// Answers from a script and records every prompt it was shown.
-class ZW_EXPORT ScriptedPromptService : public PromptService {
-public:
-    int messageBox(const QString& prompt, int style, const QString& title) override;
-    // The next queued folder (empty, as a cancel, when none is queued); the title is recorded.
-    QString chooseFolder(const QString& title, QWidget* owner) override;
-
-    void queueAnswer(int result) { m_answers.push_back(result); }
-    void queueFolder(const QString& folder) { m_folders.push_back(folder); }
-    const QStringList& shownPrompts() const { return m_shown; }
-
-private:
-    std::deque<int> m_answers;
-    std::deque<QString> m_folders;
-    QStringList m_shown;
 };
 
 // The service in use; a Qt implementation unless one was installed.

@@ -28,6 +28,7 @@ class ZW_EXPORT clsGIF : public QObject {
     Q_PROPERTY(bool GlobalPaletteExists READ GlobalPaletteExists)
     Q_PROPERTY(bool GlobalPaletteSorted READ GlobalPaletteSorted)
     Q_PROPERTY(int GlobalPaletteEntries READ GlobalPaletteEntries)
+    Q_PROPERTY(clsDIB* FrameObject READ FrameObject)
 
 public:
     enum GIFDisposalMethod {
@@ -48,7 +49,7 @@ public:
     Q_INVOKABLE void pvInitializePreviewBuffers(qint32 lngColor);
     Q_INVOKABLE void Destroy();
 
-    Q_INVOKABLE clsDIB* FrameObject() const;
+    clsDIB* FrameObject() const;
     Q_INVOKABLE void FrameDraw(qint16 nFrame, qint16 Left = 0, qint16 Top = 0, float scalefactor = 1.0f,
                                bool ScreenCrop = false);
     Q_INVOKABLE void FrameMask(qint16 nFrame, quint8 TransparentColorIndex);

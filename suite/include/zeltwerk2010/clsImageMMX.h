@@ -218,7 +218,7 @@ public:
                                           clsImageMMX* destHostDIB = nullptr);
     // A region handle (the caller deletes it) of the visible pixels; 0 when none.
     Q_INVOKABLE qintptr CreateRegion(int Style = 0, int xOffset = 0, int yOffset = 0) const;
-    bool DrawText_stdFont(const zw::StdFont& theFont, const QString& theText, int Alignment = 0, int destX = 0,
+    Q_INVOKABLE bool DrawText_stdFont(const zw::StdFont& theFont, const QString& theText, int Alignment = 0, int destX = 0,
                           int destY = 0, int destWidth = 0, int destHeight = 0, qint32 Forecolor = 0,
                           qint32 BackColor = -1, int Opacity = 100, int grayScale = -1, float Angle = 0,
                           bool CenterOnDestXY = false);

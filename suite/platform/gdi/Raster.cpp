@@ -9,24 +9,44 @@ namespace zw::gdi {
 
 namespace {
 
+// Ternary raster operation indexes (bits 16 to 23 of a raster operation code)
+// of the operations evaluated without the truth table.
+enum RopIndex : quint8 {
+    RopBlackness = 0x00,
+    RopWhiteness = 0xFF,
+    RopSourceCopy = 0xCC,
+    RopSourceAnd = 0x88,
+    RopSourcePaint = 0xEE,
+    RopSourceInvert = 0x66,
+    RopSourceErase = 0x44,
+    RopNotSourceCopy = 0x33,
+    RopNotSourceErase = 0x11,
+    RopMergeCopy = 0xC0,
+    RopMergePaint = 0xBB,
+    RopPatternCopy = 0xF0,
+    RopPatternInvert = 0x5A,
+    RopDestinationInvert = 0x55,
+    RopDestinationCopy = 0xAA,
+};
+
 quint32 evaluateRop(quint8 code, quint32 p, quint32 s, quint32 d)
 {
     switch (code) {
-    case 0x00: return 0;
-    case 0xFF: return 0xFFFFFFFFu;
-    case 0xCC: return s;
-    case 0x88: return s & d;
-    case 0xEE: return s | d;
-    case 0x66: return s ^ d;
-    case 0x44: return s & ~d;
-    case 0x33: return ~s;
-    case 0x11: return ~(s | d);
-    case 0xC0: return p & s;
-    case 0xBB: return ~s | d;
-    case 0xF0: return p;
-    case 0x5A: return p ^ d;
-    case 0x55: return ~d;
-    case 0xAA: return d;
+    case RopBlackness: return 0;
+    case RopWhiteness: return 0xFFFFFFFFu;
+    case RopSourceCopy: return s;
+    case RopSourceAnd: return s & d;
+    case RopSourcePaint: return s | d;
+    case RopSourceInvert: return s ^ d;
+    case RopSourceErase: return s & ~d;
+    case RopNotSourceCopy: return ~s;
+    case RopNotSourceErase: return ~(s | d);
+    case RopMergeCopy: return p & s;
+    case RopMergePaint: return ~s | d;
+    case RopPatternCopy: return p;
+    case RopPatternInvert: return p ^ d;
+    case RopDestinationInvert: return ~d;
+    case RopDestinationCopy: return d;
     default: break;
     }
     // Every bit of the code is one row of the truth table of (P, S, D).

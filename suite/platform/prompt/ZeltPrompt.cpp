@@ -50,29 +50,9 @@ std::shared_ptr<PromptService>& currentService()
 
 } // namespace
 
-int ScriptedPromptService::messageBox(const QString& prompt, int style, const QString&)
-{
-    m_shown.append(prompt);
-    if (m_answers.empty())
-        return (style & 7) == PromptYesNo ? PromptResultNo : PromptResultOk;
-    const int answer = m_answers.front();
-    m_answers.pop_front();
-    return answer;
-}
-
 QString PromptService::chooseFolder(const QString&, QWidget*)
 {
     return {};
-}
-
-QString ScriptedPromptService::chooseFolder(const QString& title, QWidget*)
-{
-    m_shown.append(title);
-    if (m_folders.empty())
-        return {};
-    QString folder = m_folders.front();
-    m_folders.pop_front();
-    return folder;
 }
 
 PromptService& prompts()

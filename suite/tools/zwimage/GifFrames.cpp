@@ -7,10 +7,14 @@
 
 namespace {
 
+// Every frame is written as a whole screen; more than this is refused.
+constexpr qint64 kMaxOutputBytes = qint64(1) << 30;
+constexpr int kRgbaBytes = 4;
+
 QByteArray compositeAsRgba(const clsDIB& composite)
 {
     QByteArray rgba;
-    rgba.reserve(qsizetype(composite.Width()) * composite.Height() * 4);
+    rgba.reserve(qsizetype(composite.Width()) * composite.Height() * kRgbaBytes);
     for (int y = 0; y < composite.Height(); ++y) {
         const uchar* pixel = composite.bits() + qsizetype(y) * composite.BytesPerScanLine();
         for (int x = 0; x < composite.Width(); ++x, pixel += 3) {
@@ -47,10 +51,28 @@ int writeGifFrames(const QString& input, const QString& prefix, QString& error)
         return -1;
     }
     gif.pvInitializePreviewBuffers(gif.GlobalPaletteRGBEntry(quint8(gif.ScreenBackgroundColorIndex())));
+    const clsDIB& composite = *gif.FrameObject();
+    if (composite.Width() == 0 || composite.Height() == 0) {
+        error = QStringLiteral("%1: the frames cannot be composed on a screen of %2 x %3")
+                    .arg(input)
+                    .arg(gif.ScreenWidth())
+                    .arg(gif.ScreenHeight());
+        return -1;
+    }
+    const qint64 outputBytes = qint64(composite.Width()) * composite.Height() * kRgbaBytes * gif.FramesCount();
+    if (outputBytes > kMaxOutputBytes) {
+        error = QStringLiteral("%1: %2 frames of %3 x %4 would write more than %5 MB")
+                    .arg(input)
+                    .arg(gif.FramesCount())
+                    .arg(composite.Width())
+                    .arg(composite.Height())
+                    .arg(kMaxOutputBytes >> 20);
+        return -1;
+    }
     for (int frame = 1; frame <= gif.FramesCount(); ++frame) {
         gif.FrameDraw(qint16(frame));
         QFile file(QStringLiteral("%1.%2.rgba").arg(prefix).arg(frame));
-        if (!file.open(QIODevice::WriteOnly) || file.write(compositeAsRgba(*gif.FrameObject())) < 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(compositeAsRgba(composite)) < 0) {
             error = QStringLiteral("%1: cannot write").arg(file.fileName());
             return -1;
         }

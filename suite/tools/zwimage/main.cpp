@@ -12,6 +12,7 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMetaEnum>
@@ -245,19 +246,38 @@ int runBarcode(const QString& text, const QString& output, const QStringList& op
     return writeBarcode(text, output, *writer, height, label, error) ? ExitOk : fail(error);
 }
 
+// The commands here draw no text, so a core application serves them: it
+// starts much faster than a GUI one, which loads a platform plugin and fonts.
+// Text (fonts) needs the GUI application; any other command gets it.
+bool needsGuiApplication(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1String word(argv[i]);
+        if (word.startsWith(QLatin1String("--")))
+            continue;
+        return word != QLatin1String("info") && word != QLatin1String("convert") && word != QLatin1String("frames")
+               && word != QLatin1String("render");
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // The graphics layer measures fonts through Qt, which needs a GUI application;
-    // the tool shows no windows, so it never needs a display.
     qInstallMessageHandler(qtMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGuiApplication(argc, argv)) {
+        // The tool shows no windows, so it never needs a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     zw::installPromptService(std::make_shared<ConsolePrompts>());
 
-    const QStringList arguments = app.arguments().mid(1);
+    const QStringList arguments = app->arguments().mid(1);
     if (arguments.size() >= 3 && arguments[0] == QLatin1String("barcode"))
         return runBarcode(arguments[1], arguments[2], arguments.mid(3));
     QStringList words;

@@ -1,4 +1,5 @@
 #include "FilesFixture.h"
+#include "../../support/ScriptedZeltPrompts.h"
 
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/zeltwerk2010.h>

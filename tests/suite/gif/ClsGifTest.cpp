@@ -1,6 +1,8 @@
 #include "GifBuilder.h"
 #include "GifTestSupport.h"
 
+#include "codecs/gif/GifParser.h"
+
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <QTemporaryDir>
@@ -413,3 +415,47 @@ TEST(ClsGif, AlphaPaintPictureShowsTheNextFrameAtEachCall)
     }
 }
 
+
+namespace {
+
+// Counts the pixels the parser lets a sink allocate.
+class CountingSink : public GifFrameSink {
+public:
+    GifIndexTarget addFrame(const GifFrameInfo& frame, bool withPixels) override
+    {
+        ++frames;
+        if (withPixels)
+            pixels += qint64(frame.width) * frame.height;
+        return {};
+    }
+    int frames = 0;
+    qint64 pixels = 0;
+};
+
+} // namespace
+
+// Pixels are allowed by the image data a frame carries, not by the file's
+// size: comments and frames without data earn nothing.
+TEST(ClsGif, FramesWithoutDataEarnNoPixels)
+{
+    GifBuilder builder(2000, 2000, kPalette);
+    builder.comment(QByteArray(100000, 'c'));
+    QByteArray noData;
+    for (int frame = 0; frame < 10000; ++frame)
+        noData += QByteArray::fromRawData(",\0\0\0\0\xd0\x07\xd0\x07\0\x08\0", 12);
+    builder.raw(noData);
+    const QByteArray bytes = builder.trailer().bytes();
+    GifParser parser;
+    GifFileInfo file;
+    CountingSink sink;
+    ASSERT_TRUE(parser.parse(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())),
+                             file, sink));
+    EXPECT_EQ(sink.frames, 10000);
+    EXPECT_LE(sink.pixels, qint64(2000) * 2000) << "at most one ordinary picture";
+
+    // A frame whose data decodes to all its pixels still gets them.
+    const std::vector<uint8_t> indices(64 * 64, 1);
+    clsGIF gif;
+    EXPECT_TRUE(load(gif, GifBuilder(64, 64, kPalette).raw(noData.left(12 * 3)).image(64, 64, indices).trailer()));
+    EXPECT_EQ(gif.FrameWidth(4), 64);
+}

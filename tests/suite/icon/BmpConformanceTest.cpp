@@ -17,6 +17,7 @@ enum class Outcome {
     OpaqueSameColours,   // through the picture loader: ImageMagick's colours, every pixel opaque
     ShiftWidened,        // as above, 5- and 6-bit channels widened by shifting where ImageMagick scales
     Different,           // decodes, differently from ImageMagick for the reason given
+    SameAsRgba32,        // ImageMagick does not read it; the picture of rgba32.bmp, which it does
     Refused,             // answers False and leaves no image
 };
 
@@ -51,8 +52,8 @@ const CorpusCase bmpCases[] = {
     {"V3_R5_G6_B5_Top_Down.bmp", Outcome::Refused, "56-byte header: the picture loader does not read it"},
     {"V3_X4_R4_G4_B4.bmp", Outcome::Refused, "56-byte header: the picture loader does not read it"},
     {"V3_X4_R4_G4_B4_Top_Down.bmp", Outcome::Refused, "56-byte header: the picture loader does not read it"},
-    {"V3_X8_R8_G8_B8.bmp", Outcome::Refused, "56-byte header: the picture loader does not read it"},
-    {"V3_X8_R8_G8_B8_Top_Down.bmp", Outcome::Refused, "56-byte header: the picture loader does not read it"},
+    {"V3_X8_R8_G8_B8.bmp", Outcome::OpaqueSameColours, "32-bit bit fields, no alpha mask: read directly"},
+    {"V3_X8_R8_G8_B8_Top_Down.bmp", Outcome::OpaqueSameColours, "32-bit bit fields, no alpha mask, top-down"},
     {"V4_24_Bit.bmp", Outcome::OpaqueSameColours, "V4 header, 24 bits"},
     {"V4_A8_R8_G8_B8.bmp", Outcome::OpaqueSameColours, "bit fields with alpha: a picture keeps no alpha"},
     {"V4_R5_G6_B5.bmp", Outcome::ShiftWidened, "bit fields 5-6-5"},
@@ -64,8 +65,8 @@ const CorpusCase bmpCases[] = {
     {"pal2.bmp", Outcome::Refused, "2 bits per pixel: the picture loader does not read it"},
     {"pal2color.bmp", Outcome::Refused, "2 bits per pixel: the picture loader does not read it"},
     {"pal4rle.bmp", Outcome::OpaqueSameColours, "RLE4"},
-    {"pal4rlecut.bmp", Outcome::Different, "RLE4 cut short: the undrawn rest is filled differently"},
-    {"pal4rletrns.bmp", Outcome::Different, "RLE4 with delta skips: skipped pixels are filled differently"},
+    {"pal4rlecut.bmp", Outcome::OpaqueSameColours, "RLE4 cut short: the undrawn rest is index 0"},
+    {"pal4rletrns.bmp", Outcome::OpaqueSameColours, "RLE4 with delta skips: skipped pixels are index 0"},
     {"pal8badindex.bmp", Outcome::Different, "indexes past the palette are coloured differently"},
     {"pal8os2-hs.bmp", Outcome::OpaqueSameColours, "OS/2 core header"},
     {"pal8os2-sz.bmp", Outcome::OpaqueSameColours, "OS/2 core header"},
@@ -85,8 +86,8 @@ const CorpusCase bmpCases[] = {
     {"rgb32bf.bmp", Outcome::OpaqueSameColours, "32-bit bit fields"},
     {"rgba16-1924.bmp", Outcome::Different, "bit fields 1-9-2-4: widened differently; a picture keeps no alpha"},
     {"rgba32-61754.bmp", Outcome::Different, "bit fields 6-17-5-4: narrowed differently; a picture keeps no alpha"},
-    {"rgba32.bmp", Outcome::OpaqueSameColours, "bit fields with alpha: a picture keeps no alpha"},
-    {"rgba32abf.bmp", Outcome::Refused, "BI_ALPHABITFIELDS: the picture loader does not read it"},
+    {"rgba32.bmp", Outcome::SameAsImageMagick, "bit fields with alpha: read directly, alpha kept"},
+    {"rgba32abf.bmp", Outcome::SameAsRgba32, "BI_ALPHABITFIELDS: read directly, alpha kept"},
     {"lenient/V5_A8_R8_G8_B8_Rgb_BadMask.bmp", Outcome::Different,
      "32-bit BI_RGB: its alpha bytes are classified here (straight alpha, premultiplied); ImageMagick ignores them"},
     {"lenient/badpalettesize.bmp", Outcome::Refused, "palette larger than the depth allows"},
@@ -94,7 +95,7 @@ const CorpusCase bmpCases[] = {
     {"lenient/badrle.bmp", Outcome::Different, "RLE8 running past its rows: handled differently"},
     {"lenient/pal8oversizepal.bmp", Outcome::Refused, "palette larger than the depth allows"},
     {"lenient/rgb16-880.bmp", Outcome::OpaqueSameColours, "bit fields 8-8-0"},
-    {"lenient/rle_overflow.bmp", Outcome::Different, "RLE8 run overflowing the row: handled differently"},
+    {"lenient/rle_overflow.bmp", Outcome::OpaqueSameColours, "RLE8 run overflowing the row: cut at the row end"},
     {"lenient/rletopdown.bmp", Outcome::OpaqueSameColours, "top-down RLE8"},
 };
 
@@ -148,6 +149,13 @@ TEST(BmpConformance, EveryFileMatchesImageMagickOrIsRefused)
         }
         ASSERT_TRUE(result);
         ASSERT_NE(image.bits(), nullptr);
+        if (c.outcome == Outcome::SameAsRgba32) {
+            clsImageMMX reference;
+            ASSERT_TRUE(parser.LoadStream(readFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgba32.bmp")), reference, 0, 0));
+            EXPECT_TRUE(image.Alpha());
+            EXPECT_EQ(pixelsOf(image), pixelsOf(reference));
+            continue;
+        }
 
         int width = 0, height = 0;
         const QByteArray expected = imageMagickPixels(path, -1, width, height);
@@ -178,6 +186,7 @@ TEST(BmpConformance, EveryFileMatchesImageMagickOrIsRefused)
             EXPECT_NE(actual, expected);
             break;
         case Outcome::Refused:
+        case Outcome::SameAsRgba32:
             break;
         }
     }

@@ -164,3 +164,101 @@ TEST(BmpParser, DataThePictureLoaderDoesNotReadIsRefused)
         EXPECT_EQ(image.bits(), nullptr) << name;
     }
 }
+
+namespace {
+
+// The V3, V4 and V5 headers, and a 40-byte one followed by four masks.
+struct MaskedHeader {
+    const char* name;
+    int headerSize;
+    int compression; // 3 BI_BITFIELDS, 6 BI_ALPHABITFIELDS
+};
+constexpr MaskedHeader maskedHeaders[] = {
+    {"V3", 56, 3}, {"V4", 108, 3}, {"V5", 124, 3}, {"info + BI_ALPHABITFIELDS", 40, 6}};
+
+// Masks R, G, B, A of an R, G, B, A byte order in memory, so that a reader
+// ignoring the masks gets every channel wrong.
+constexpr quint32 kRedMask = 0x000000FF;
+constexpr quint32 kGreenMask = 0x0000FF00;
+constexpr quint32 kBlueMask = 0x00FF0000;
+constexpr quint32 kAlphaMask = 0xFF000000;
+
+// A 32-bit bit-field bitmap of straight B, G, R, A pixels given top-down.
+QByteArray bitfieldBmp(const MaskedHeader& header, int width, int height, const QByteArray& bgraTopDown, bool topDown)
+{
+    const int masksAfterHeader = header.headerSize == 40 ? 16 : 0;
+    const int pixelOffset = 14 + header.headerSize + masksAfterHeader;
+    QByteArray file(pixelOffset, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    putU32(file, 10, pixelOffset);
+    putU32(file, 14, header.headerSize);
+    putU32(file, 18, width);
+    putU32(file, 22, topDown ? -height : height);
+    putU16(file, 26, 1);
+    putU16(file, 28, 32);
+    putU32(file, 30, header.compression);
+    putU32(file, 54, kRedMask);
+    putU32(file, 58, kGreenMask);
+    putU32(file, 62, kBlueMask);
+    putU32(file, 66, kAlphaMask);
+    const qint64 rowBytes = qint64(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        const int y = topDown ? row : height - 1 - row;
+        for (int x = 0; x < width; ++x) {
+            const char* p = bgraTopDown.constData() + y * rowBytes + x * 4;
+            file += p[2];
+            file += p[1];
+            file += p[0];
+            file += p[3];
+        }
+    }
+    putU32(file, 2, file.size());
+    return file;
+}
+
+} // namespace
+
+// Bit-field files with an alpha mask keep their alpha, classified like any
+// 32-bit data; without an alpha mask they are opaque.
+TEST(BmpParser, BitFieldAlphaIsKeptInEveryHeaderAndRowOrder)
+{
+    struct Case {
+        const char* name;
+        QByteArray straight; // 2 x 2, top-down
+        QByteArray expected;
+        int imageType;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"straight alpha", rows({10, 20, 200, 100, 0, 0, 0, 255, 5, 5, 5, 0, 1, 2, 3, 4}),
+         rows({3, 7, 78, 100, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 4}), zw::imgBmpARGB, true},
+        {"all opaque", rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}),
+         rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}), zw::imgBitmap, false},
+        {"alpha all zero", rows({10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0}),
+         rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}), zw::imgBitmap, false},
+    };
+    for (const MaskedHeader& header : maskedHeaders)
+        for (const Case& c : cases)
+            for (bool topDown : {false, true}) {
+                SCOPED_TRACE(testing::Message() << header.name << ", " << c.name << (topDown ? ", top-down" : ""));
+                clsBMPparser parser;
+                clsImageMMX image;
+                ASSERT_TRUE(parser.LoadStream(bitfieldBmp(header, 2, 2, c.straight, topDown), image, 0, 0));
+                ASSERT_EQ(image.Width(), 2);
+                ASSERT_EQ(image.Height(), 2);
+                EXPECT_EQ(topDownPixels(image), c.expected);
+                EXPECT_EQ(image.ImageType(), c.imageType);
+                EXPECT_EQ(image.Alpha(), c.alpha);
+            }
+
+    // A 40-byte header with BI_BITFIELDS has three masks and no alpha.
+    const MaskedHeader info{"info", 40, 3};
+    QByteArray noAlphaMask = bitfieldBmp(info, 2, 2, cases[0].straight, false);
+    putU32(noAlphaMask, 66, 0);
+    clsBMPparser parser;
+    clsImageMMX image;
+    ASSERT_TRUE(parser.LoadStream(noAlphaMask, image, 0, 0));
+    EXPECT_FALSE(image.Alpha());
+    EXPECT_EQ(topDownPixels(image), rows({10, 20, 200, 255, 0, 0, 0, 255, 5, 5, 5, 255, 1, 2, 3, 255}));
+}

@@ -188,10 +188,9 @@ TEST(IconParser, PngEntryDecodesAsPngIcon)
     const QByteArray file = iconFile(1, {{0, 0, 0, pngBytes(256, 256)}});
     clsICOparser parser;
     clsImageMMX image;
-    const bool result = load(parser, file, image);
+    ASSERT_TRUE(load(parser, file, image));
     EXPECT_TRUE(parser.IsIconPNG(1));
-    if (!result || !image.bits())
-        GTEST_SKIP() << "PNG decoder not available";
+    ASSERT_NE(image.bits(), nullptr);
     EXPECT_EQ(image.Width(), 256);
     EXPECT_EQ(image.Height(), 256);
     EXPECT_EQ(image.ImageType(), zw::imgPNGicon);
@@ -257,4 +256,56 @@ TEST(IconParser, EntryWhoseBitsLieOutsideTheDataLeavesNoImage)
     EXPECT_TRUE(load(parser, file, image, 64, 64));
     EXPECT_EQ(image.bits(), nullptr);
     EXPECT_EQ(image.ImageType(), zw::imgError);
+}
+
+namespace {
+
+// CRC-32 of the PNG standard, bit by bit.
+quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= uchar(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typeAndData = QByteArray(type) + data;
+    return bigEndian(quint32(data.size())) + typeAndData + bigEndian(pngCrc(typeAndData));
+}
+
+QByteArray rgbaHeader(int width, int height)
+{
+    return bigEndian(quint32(width)) + bigEndian(quint32(height)) + QByteArray::fromHex("0806000000");
+}
+
+} // namespace
+
+// The size checked against the 256-pixel bound is the size decoded: a second
+// header cannot turn a 16 x 16 entry into a large picture.
+TEST(IconParser, PngEntryWithASecondHeaderStaysWithinTheIconBound)
+{
+    constexpr int kClaimed = 1000;
+    const QByteArray rows(qsizetype(kClaimed) * (1 + kClaimed * 4), '\0');
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", rgbaHeader(16, 16))
+                           + pngChunk("IHDR", rgbaHeader(kClaimed, kClaimed))
+                           + pngChunk("IDAT", qCompress(rows).mid(4)) + pngChunk("IEND", QByteArray());
+    clsICOparser parser;
+    clsImageMMX image;
+    load(parser, iconFile(1, {{16, 16, 32, png}}), image);
+    EXPECT_EQ(parser.Width(1), 16);
+    if (image.bits()) {
+        EXPECT_EQ(image.Width(), 16);
+        EXPECT_EQ(image.Height(), 16);
+    }
 }

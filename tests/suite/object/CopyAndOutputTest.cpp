@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include <zeltwerk2010/Environment.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -118,6 +120,7 @@ TEST(CopyImageTo, ScaledAndMirroredCopies)
 
 TEST(CopyImageTo, BilinearBlendsNeighbours)
 {
+    const BridgeOff bridgeOff;
     clsImageMMX source;
     ASSERT_TRUE(source.InitializeDIB(2, 1));
     putPixel(source, 0, 0, {0, 0, 0, 255});
@@ -128,6 +131,33 @@ TEST(CopyImageTo, BilinearBlendsNeighbours)
     EXPECT_EQ(pixelBytes(target, 0, 0), (std::array<uchar, 4>{0, 0, 0, 255}));
     EXPECT_EQ(pixelBytes(target, 1, 0), (std::array<uchar, 4>{100, 50, 0, 255}));
     EXPECT_EQ(pixelBytes(target, 3, 0), (std::array<uchar, 4>{200, 100, 0, 255}));
+}
+
+// With the raster bridge the copy is drawn smoothly, whatever
+// HighQualityInterpolation says, and mirrored by the bridge.
+TEST(CopyImageTo, ScaledCopyGoesThroughTheBridge)
+{
+    zw::setBridgeDisabled(false);
+    clsImageMMX source;
+    ASSERT_TRUE(source.isGDIplusEnabled());
+    ASSERT_TRUE(source.InitializeDIB(2, 1));
+    putPixel(source, 0, 0, {0, 0, 0, 255});
+    putPixel(source, 1, 0, {200, 200, 200, 255});
+    source.setHighQualityInterpolation(false);
+
+    clsImageMMX target;
+    source.CopyImageTo(&target, 8, 1);
+    ASSERT_EQ(target.Width(), 8);
+    bool between = false;
+    for (int x = 0; x < 8; ++x) {
+        const uchar blue = pixelBytes(target, x, 0)[0];
+        between = between || (blue > 0 && blue < 200);
+    }
+    EXPECT_TRUE(between) << "nearest-neighbour copies hold only the two source colours";
+    EXPECT_LT(pixelBytes(target, 0, 0)[0], pixelBytes(target, 7, 0)[0]);
+
+    source.CopyImageTo(&target, -8, 1);
+    EXPECT_GT(pixelBytes(target, 0, 0)[0], pixelBytes(target, 7, 0)[0]) << "mirrored";
 }
 
 TEST(SwapDIBs, ExchangesBuffersAndCachesOnly)

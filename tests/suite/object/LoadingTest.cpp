@@ -70,8 +70,7 @@ TEST(Loading, Bitmap32FileThroughTheCommonLoader)
 {
     const BridgeOff bridgeOff;
     clsImageMMX image;
-    if (!image.LoadPicFromFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgb32.bmp"), 0, 0, true))
-        GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
+    ASSERT_TRUE(image.LoadPicFromFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgb32.bmp"), 0, 0, true));
     EXPECT_EQ(image.Width(), 127);
     EXPECT_EQ(image.Height(), 64);
     EXPECT_TRUE(image.HavePicture());
@@ -90,8 +89,7 @@ TEST(Loading, PngFromFileAndStreamAndTheCache)
     const QByteArray bytes = file.readAll();
 
     clsImageMMX fromFile;
-    if (!fromFile.LoadPicFromFile(path))
-        GTEST_SKIP() << "the PNG decoder is not part of the library yet";
+    ASSERT_TRUE(fromFile.LoadPicFromFile(path));
     EXPECT_EQ(fromFile.ImageType(), zw::imgPNG);
     EXPECT_FALSE(fromFile.HaveCache()) << "files are cached only when asked";
     ASSERT_TRUE(fromFile.LoadPicFromFile(path, 0, 0, true));
@@ -123,8 +121,6 @@ TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     clsImageMMX image;
     EXPECT_FALSE(image.LoadPicFromStream(file.readAll()));
-    if (image.GifCount() == 0)
-        GTEST_SKIP() << "the GIF decoder is not part of the library yet";
     // Every image descriptor is a frame: the file holds seven.
     EXPECT_EQ(image.GifCount(), 7);
     EXPECT_TRUE(image.HaveGif());
@@ -140,8 +136,7 @@ TEST(Loading, SourceIconSizesListsEveryIconOfTheCachedFile)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     clsImageMMX image;
-    if (!image.LoadPicFromStream(file.readAll(), 16, 16, 0, 0, false, 32))
-        GTEST_SKIP() << "the icon decoder is not part of the library yet";
+    ASSERT_TRUE(image.LoadPicFromStream(file.readAll(), 16, 16, 0, 0, false, 32));
     ASSERT_EQ(image.Width(), 16);
 
     QList<QList<qint32>> sizes;

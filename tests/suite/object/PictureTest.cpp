@@ -122,8 +122,7 @@ TEST(Pictures, ClipboardImage)
     picture.setPixel(0, 0, qRgb(1, 2, 3));
     picture.setPixel(1, 0, qRgb(4, 5, 6));
     QGuiApplication::clipboard()->setImage(picture);
-    if (!image.LoadPicFromClipBoard())
-        GTEST_SKIP() << "the bitmap decoder does not convert bitmap pictures yet";
+    ASSERT_TRUE(image.LoadPicFromClipBoard());
     EXPECT_EQ(image.GetPixel(1, 0), 4 + 5 * 256 + 6 * 65536);
     EXPECT_FALSE(image.Alpha());
 }

@@ -1,4 +1,5 @@
 #include "PngTestSupport.h"
+#include "../../support/ScriptedZeltPrompts.h"
 
 #include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/ImageTypes.h>

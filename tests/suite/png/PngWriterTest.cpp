@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 
 using namespace pngtest;
@@ -236,3 +237,88 @@ TEST(PngWriter, RasterBridgeWritesFirstUnlessPropertiesAreSet)
 }
 
 } // namespace
+
+namespace {
+
+// The adaptive choice stated on its own: each filter's score is the sum of its
+// residuals as unsigned bytes, compared with the best so far starting at
+// 254 x row bytes; a score not above the best wins (the later filter on a
+// tie), and a score of 0 counts as 1. Up, Average and Paeth need a row above.
+int adaptiveChoice(const std::vector<int>& raw, const std::vector<int>& above, int step, bool firstRow)
+{
+    const auto n = int(raw.size());
+    auto left = [&](const std::vector<int>& row, int i) { return i >= step ? row[size_t(i - step)] : 0; };
+    auto residual = [&](int filter, int i) {
+        const int a = left(raw, i), b = above[size_t(i)], c = left(above, i);
+        int predicted = 0;
+        switch (filter) {
+        case 1: predicted = a; break;
+        case 2: predicted = b; break;
+        case 3: predicted = (a + b) / 2; break;
+        case 4: {
+            const int p = a + b - c;
+            const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            break;
+        }
+        default: break;
+        }
+        return std::abs(raw[size_t(i)] - predicted);
+    };
+    long best = 254L * n;
+    int choice = 0;
+    for (int filter = 0; filter <= (firstRow ? 1 : 4); ++filter) {
+        long sum = 0;
+        for (int i = 0; i < n; ++i)
+            sum += residual(filter, i);
+        if (sum <= best) {
+            best = std::max(sum, 1L);
+            choice = filter;
+        }
+    }
+    return choice;
+}
+
+} // namespace
+
+TEST(PngWriter, AdaptiveFilterFollowsItsScoringRule)
+{
+    // Opaque and with more than 256 colours, so the rows are stored as plain
+    // R, G, B: noise rows, a flat run (every score 0: Paeth wins the tie) and
+    // gradients that favour Sub or Up.
+    constexpr int width = 40, height = 24;
+    std::mt19937 random(16);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint32_t> colours(size_t(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t c;
+            if (y < 6)
+                c = bgra(byte(random), byte(random), byte(random));
+            else if (y < 10)
+                c = bgra(7, 7, 7);
+            else if (y < 17)
+                c = bgra(x * 6, x * 5 + 1, 200 - x * 3);
+            else
+                c = bgra(y * 9, 100 + y, (x * 31 + y * 17) % 256);
+            colours[size_t(y * width + x)] = c | 0xFF000000u;
+        }
+    clsImageMMX image;
+    fillImage(image, width, height, false, [&](int x, int y) { return colours[size_t(y * width + x)]; });
+    ASSERT_TRUE(image.PngPropertySet(zw::pngProp_FilterMethod, zw::filterAdaptive));
+    const std::vector<int> filters = rowFilters(encode(image), width, height, 3);
+
+    std::vector<int> expected;
+    std::vector<int> above(size_t(width * 3), 0);
+    for (int y = 0; y < height; ++y) {
+        std::vector<int> raw;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = colours[size_t(y * width + x)];
+            raw.insert(raw.end(), {int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
+        }
+        expected.push_back(adaptiveChoice(raw, above, 3, y == 0));
+        above = raw;
+    }
+    EXPECT_EQ(filters, expected);
+    EXPECT_EQ(filters[8], 4) << "equal scores: the later filter";
+}

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <random>
 
 using namespace rendertest;
 
@@ -123,6 +125,34 @@ TEST(PixelEffects, BlendToColor)
     std::copy_n(std::array<uchar, 4>{64, 0, 0, 128}.begin(), 4, pixelAt(image, 0, 0));
     ASSERT_TRUE(image.BlendToColor(0xFFFFFF, 50));
     EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{96, 64, 64, 128}));
+}
+
+// The rule stated on straight colours: the visible colour s = v / a moves
+// toward C by o percent, and is stored premultiplied again, truncated. (Taking
+// a x v, as if v were straight, would darken every translucent pixel.)
+TEST(PixelEffects, BlendToColorMovesTheVisibleColourTowardTheBlendColour)
+{
+    std::mt19937 random(4);
+    std::uniform_int_distribution<int> byte(0, 255), percent(1, 100);
+    for (int round = 0; round < 2000; ++round) {
+        const int a = byte(random), o = percent(random);
+        const std::array<int, 3> blend = {byte(random), byte(random), byte(random)}; // B, G, R
+        std::array<uchar, 4> stored{0, 0, 0, uchar(a)};
+        for (int b = 0; b < 3; ++b)
+            stored[size_t(b)] = uchar(a ? byte(random) % (a + 1) : 0);
+        clsImageMMX image;
+        image.InitializeDIB(1, 1);
+        std::copy_n(stored.begin(), 4, pixelAt(image, 0, 0));
+        ASSERT_TRUE(image.BlendToColor(blend[2] | blend[1] << 8 | blend[0] << 16, o));
+        const auto after = pixel(image, 0, 0);
+        for (int b = 0; b < 3; ++b) {
+            const double straight = a ? stored[size_t(b)] * 255.0 / a : 0;
+            const double moved = straight + (blend[size_t(b)] - straight) * o / 100.0;
+            const int expected = a ? int(std::floor(moved * a / 255.0 + 1e-9)) : 0;
+            ASSERT_EQ(after[size_t(b)], expected) << "a " << a << " o " << o << " byte " << b;
+        }
+        ASSERT_EQ(after[3], a);
+    }
 }
 
 TEST(PixelEffects, MakeTransparentAndRevert)

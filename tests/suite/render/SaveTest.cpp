@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "../../support/ScriptedZeltPrompts.h"
 
 #include <zeltwerk2010/ZeltPrompt.h>
 

@@ -1,5 +1,7 @@
 #include "TgaTestSupport.h"
 
+#include "../../support/ScriptedZeltPrompts.h"
+
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/clsImageMMX.h>
 

@@ -68,8 +68,7 @@ TEST(ZwImageTool, Convert32BitBitmapMatchesImageMagick)
     QTemporaryDir dir;
     for (const char* name : {"rgb32.bmp", "Info_A8_R8_G8_B8.bmp", "Info_A8_R8_G8_B8_Top_Down.bmp"}) {
         const QString input = corpus(name);
-        if (!libraryReads(input))
-            GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
+        ASSERT_TRUE(libraryReads(input)) << name;
         const QString output = dir.filePath(QStringLiteral("out.rgba"));
         const ToolRun run = zwimage({"--no-bridge", "convert", input, output});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -88,8 +87,7 @@ TEST(ZwImageTool, Convert32BitBitmapMatchesImageMagick)
 TEST(ZwImageTool, InfoAndBitmapRoundTrip)
 {
     const QString input = corpus("rgb32.bmp");
-    if (!libraryReads(input))
-        GTEST_SKIP() << "the bitmap decoder does not read 32-bit files yet";
+    ASSERT_TRUE(libraryReads(input));
     const ToolRun info = zwimage({"info", input});
     ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
     EXPECT_TRUE(info.out.contains("format: BMP"));
@@ -106,8 +104,7 @@ TEST(ZwImageTool, InfoAndBitmapRoundTrip)
     const QString second = dir.filePath("b.rgba");
     ASSERT_EQ(zwimage({"convert", input, first}).exitCode, 0);
     const ToolRun reread = zwimage({"convert", bmp, second});
-    if (reread.exitCode != 0)
-        GTEST_SKIP() << "the bitmap decoder does not read 24-bit files yet";
+    ASSERT_EQ(reread.exitCode, 0) << reread.err.toStdString();
     QFile a(first), b(second);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
