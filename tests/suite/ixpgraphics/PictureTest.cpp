@@ -2,7 +2,7 @@
 
 #include <zeltwerk2010/IXP.h>
 #include <zeltwerk2010/StdPicture.h>
-#include <zeltwerk2010/ZeltPrompt.h>
+#include "../../support/ScriptedZeltPrompts.h"
 
 #include <gtest/gtest.h>
 
