@@ -43,6 +43,7 @@ IXP::IXP(QObject* parent) : IXPFiles(parent)
 {
     // Registering the list type lets late-bound callers fill it from a list of values.
     qRegisterMetaType<QList<int>>();
+    qRegisterMetaType<QList<QList<int>>>();
     IXPThreadState::current().hexRoutines = std::make_unique<HexRoutines>();
 }
 

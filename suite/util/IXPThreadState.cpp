@@ -1,5 +1,8 @@
 #include "util/IXPThreadState.h"
 
+#include "image/window/clsSkinForm.h"
+
+#include <zeltwerk2010/clsImageMMX.h>
 #include <zeltwerk2010/clsStrAppend.h>
 
 IXPThreadState& IXPThreadState::current()
@@ -24,4 +27,13 @@ void IXPThreadState::objectEnded(const void* object)
         barcodeTable.reset();
     listingInProgress = false;
     builder.reset();
+    image.reset();
+    skins.clear(); // each restores its form
+}
+
+clsImageMMX& IXPThreadState::pictureImage()
+{
+    if (!image)
+        image = std::make_unique<clsImageMMX>();
+    return *image;
 }

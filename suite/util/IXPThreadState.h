@@ -6,7 +6,10 @@
 #include <memory>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
+class clsImageMMX;
+class clsSkinForm;
 class clsStrAppend;
 
 // What the utility objects of one thread share. Every thread has its own, so
@@ -23,6 +26,10 @@ struct IXPThreadState {
     std::unique_ptr<clsStrAppend> builder;           // made by the first StrAppendX
     bool listingInProgress = false;                  // a folder listing runs; clearing it stops the listing
     bool numberWordsSpoken = false;                  // xTerbilang has produced a number word
+    std::unique_ptr<clsImageMMX> image;              // made by the first picture method
+    std::vector<std::unique_ptr<clsSkinForm>> skins; // one per zCreateFormSkin
+
+    clsImageMMX& pictureImage();
 
     // The barcode table, built by `object`.
     void buildBarcodeTable(const void* object);
