@@ -37,11 +37,11 @@ ErrorInfo currentError()
     } catch (const AppError& e) {
         return {e.number(), e.description()};
     } catch (const std::bad_alloc&) {
-        return {ErrorNumber::OutOfMemory, QStringLiteral("Memoria esaurita")};
+        return {ErrorNumber::OutOfMemory, errorDescription(ErrorNumber::OutOfMemory)};
     } catch (const std::exception& e) {
         return {ErrorNumber::InvalidProcedureCall, QString::fromLocal8Bit(e.what())};
     } catch (...) {
-        return {ErrorNumber::InvalidProcedureCall, QStringLiteral("Chiamata di routine o argomento non validi")};
+        return {ErrorNumber::InvalidProcedureCall, errorDescription(ErrorNumber::InvalidProcedureCall)};
     }
 }
 }  // namespace
@@ -64,13 +64,13 @@ void addToLog(const QString& message)
     runReportedUntraced(basGeneralCustom, "addToLog", [&] {
         QFile log(logFilePath());
         if (!log.open(QIODevice::Append))
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+            throw AppError(ErrorNumber::PathFileAccess);
         const QDateTime now = QDateTime::currentDateTime();
         const QString line =
             QStringLiteral("[%1 - %2] %3\r\n").arg(shortDateText(now.date()), longTimeText(now.time()), message);
         const QByteArray bytes = toAnsi(line);
         if (log.write(bytes) != bytes.size())
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+            throw AppError(ErrorNumber::PathFileAccess);
     });
 }
 

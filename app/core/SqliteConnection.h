@@ -4,6 +4,7 @@
 #include "core/Recordset.h"
 
 #include <QString>
+#include <QVariantList>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,6 +32,18 @@ public:
     // While the connection only reads, a query that would change anything,
     // or a second statement after the first, raises before it runs.
     Recordset openRecordset(const QString& sql);
+
+    // Runs one statement with the values bound to its "?" marks in order
+    // (null, integer, real or text); raises when SQLite refuses it or cannot
+    // run it. While the connection only reads, a change is refused.
+    void executeBound(const QString& sql, const QVariantList& values);
+    qint64 lastInsertRowId() const;
+
+    // Copies the database into a new file at path with SQLite's online
+    // backup, consistent while the program runs, and then runs SQLite's
+    // integrity check on the copy. False when either fails; the caller
+    // removes what is left at path.
+    bool backupTo(const QString& path) const;
 
     // Switches read-only querying on or off (see ReadOnlyQueries).
     void setReadOnly(bool readOnly);

@@ -5,6 +5,7 @@
 #include "core/Diagnostics.h"
 #include "core/FormRunner.h"
 #include "core/LocaleConversions.h"
+#include "core/MoneyText.h"
 #include "core/PromptService.h"
 #include "core/basGeneral.h"
 #include "core/basGeneralCustom.h"
@@ -18,7 +19,6 @@
 #include "shell/AppPictures.h"
 #include "shell/DisattivaTabstop.h"
 
-#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSizeGrip>
@@ -78,7 +78,7 @@ double amountOf(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::UnknownType:
-        throw AppError(94, QStringLiteral("Uso non valido di Null"));
+        throw AppError(ErrorNumber::InvalidUseOfNull);
     case QMetaType::Double:
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -86,12 +86,9 @@ double amountOf(const QVariant& value)
     default:
         if (const auto number = parseLocaleNumber(value.toString()))
             return *number;
-        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+        throw AppError(ErrorNumber::TypeMismatch);
     }
 }
-
-// "#,##0.00" under the user's locale.
-QString amountText(double total) { return QLocale().toString(total, 'f', 2); }
 
 // The amount field is the last "Import*" one; "*ID" fields are hidden.
 int amountFieldHidingKeys(ZeltXPListBox& grid)
@@ -99,7 +96,7 @@ int amountFieldHidingKeys(ZeltXPListBox& grid)
     int amountField = -1;
     const QStringList& names = grid.BoundRecordset().columnNames();
     for (int i = 0; i < names.size(); ++i) {
-        if (names[i].startsWith(QLatin1String("Import")))
+        if (isAmountField(names[i]))
             amountField = i;
         if (names[i].endsWith(QLatin1String("ID")))
             grid.setColWidth(i + 1, 0);
@@ -257,7 +254,7 @@ void frmGeneralGrid::FillGridPagamenti()
         m_grid->Redraw();
         const int amountField = amountFieldHidingKeys(*m_grid);
         const double total = amountField < 0 ? 0.0 : columnTotal(*m_grid, amountField);
-        m_lblTotaleImporti->setCaption(QStringLiteral("Importo complessivo dei movimenti visualizzati: ") + amountText(total)
+        m_lblTotaleImporti->setCaption(QStringLiteral("Importo complessivo dei movimenti visualizzati: ") + moneyText(total)
                                        + QStringLiteral(" €"));
         m_lblTotaleImporti->setVisible(true);
     });
@@ -267,7 +264,7 @@ void frmGeneralGrid::FillGridReportistica()
 {
     runReported(frmGeneralGridOwner, "FillGridReportistica", [this] {
         if (gReportIndex < 0 || gReportIndex >= ReportSlotCount)
-            throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo"));
+            throw AppError(ErrorNumber::SubscriptOutOfRange);
         const QString sql = QStringLiteral("SELECT  ") + gReports[size_t(gReportIndex)].sqlreport + QStringLiteral(" ");
         m_lblTotaleImporti->setVisible(false);
         for (const char* name : {"cmdAdd", "cmdSelect", "cmdDelete", "cmdApriPagamenti"})
@@ -285,7 +282,7 @@ void frmGeneralGrid::FillGridReportistica()
         if (amountField < 0)
             return;
         const double total = columnTotal(*m_grid, amountField);
-        m_lblTotaleImporti->setCaption(QStringLiteral("Totale complessivo degli importi visualizzati: ") + amountText(total)
+        m_lblTotaleImporti->setCaption(QStringLiteral("Totale complessivo degli importi visualizzati: ") + moneyText(total)
                                        + QStringLiteral(" €"));
         m_lblTotaleImporti->setVisible(true);
     });

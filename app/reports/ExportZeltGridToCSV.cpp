@@ -47,10 +47,10 @@ bool ExportZeltGridToCSV(const ZeltXPListBox& grid, const QString& path)
         // Written aside and moved into place: a failure never leaves half a file.
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al file %1: %2").arg(path, file.errorString()));
+            throw AppError::about(ErrorNumber::PathFileAccess, path + QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
         const QByteArray bytes = csvBytes(grid);
         if (file.write(bytes) != bytes.size() || !file.commit())
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al file %1: %2").arg(path, file.errorString()));
+            throw AppError::about(ErrorNumber::PathFileAccess, path + QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
         return true;
     });
 }

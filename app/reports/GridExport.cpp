@@ -1,6 +1,8 @@
 #include "reports/GridExport.h"
 
 #include "core/AppError.h"
+#include "core/MoneyText.h"
+#include "core/TemporaryFiles.h"
 #include "lists/controls/CellText.h"
 #include "lists/controls/ZeltXPListBox.h"
 
@@ -56,7 +58,7 @@ std::vector<Column> visibleColumns(const ZeltXPListBox& grid)
 
 [[noreturn]] void failWrite(const QString& path, const QString& reason)
 {
-    throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al file %1: %2").arg(path, reason));
+    throw AppError::about(ErrorNumber::PathFileAccess, path + QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
 
 void commit(QSaveFile& file, const QByteArray& bytes)
@@ -159,6 +161,8 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
     format_set_num_format(dateFormat, "dd-mm-yyyy");
     lxw_format* dateTimeFormat = workbook_add_format(raw);
     format_set_num_format(dateTimeFormat, "dd-mm-yyyy hh:mm:ss");
+    lxw_format* moneyFormat = workbook_add_format(raw);
+    format_set_num_format(moneyFormat, "#,##0.00");
 
     auto writeText = [sheet](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format) {
         worksheet_write_string(sheet, row, col, cellUtf8(text).constData(), format);
@@ -170,6 +174,12 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
         for (size_t c = 0; c < columns.size(); ++c) {
             const QVariant value = grid.CellValue(row, columns[c].field);
             const auto col = lxw_col_t(c);
+            if (isAmountField(columns[c].name)) {
+                if (const std::optional<double> amount = storedMoney(value)) {
+                    worksheet_write_number(sheet, sheetRow, col, *amount, moneyFormat);
+                    continue;
+                }
+            }
             switch (value.typeId()) {
             case QMetaType::UnknownType:
                 break;
@@ -204,6 +214,7 @@ void toExcel(const ZeltXPListBox& grid)
         failWrite(file.fileTemplate(), file.errorString());
     const QString path = file.fileName();
     file.close();
+    keepUntilProgramEnds(path);
     writeXlsx(grid, path);
     const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)

@@ -1,10 +1,12 @@
 #include "shell/VantreloApp.h"
 
+#include "core/TemporaryFiles.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
 VantreloApp::VantreloApp() = default;
-VantreloApp::~VantreloApp() = default;
+// The program ends with this object: what it handed to other programs goes.
+VantreloApp::~VantreloApp() { removeTemporaryFiles(); }
 
 void VantreloApp::start()
 {

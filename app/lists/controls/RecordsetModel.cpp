@@ -35,12 +35,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_rows)
         return {};
     if (role == Qt::DisplayRole)
-        return cellDisplayText(m_records.cell(index.row(), index.column()));
-    if (role == Qt::TextAlignmentRole) {
-        const int type = m_records.cell(index.row(), index.column()).typeId();
-        if (type == QMetaType::Double || type == QMetaType::LongLong)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    }
+        return shownCellText(m_records.columnNames().value(index.column()), m_records.cell(index.row(), index.column()));
+    if (role == Qt::TextAlignmentRole
+        && alignsRight(m_records.columnNames().value(index.column()), m_records.cell(index.row(), index.column())))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
 
