@@ -25,6 +25,7 @@ TEST_F(Upgrade, FirstStartAddsSettingsAndColumnsThenEachStartCounts)
 {
     start();
     const QString today = shortDateText(QDate::currentDate());
+    EXPECT_EQ(today, QDate::currentDate().toString("dd/MM/yyyy")) << "the Italian short date, with a four-digit year";
     EXPECT_EQ(scalar("select count(*) from settings"), "7");
     EXPECT_EQ(scalar("select value from settings where mnemocode='NUMERLAN'"), "2");
     EXPECT_EQ(scalar("select value from settings where mnemocode='PRIMOLAN'"), today);

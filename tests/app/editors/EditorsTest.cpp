@@ -402,8 +402,11 @@ TEST_F(Editors, HostileTextIsStoredLiterally)
         auto account = openEditor<frmEditAnagrafica>(true);
         for (const char* name : {"txtCognome", "txtNome", "txtIndirizzo", "txtNoteAnagrafica"})
             box(*account, name)->setText(hostile[i]);
+        prompts->answer(MsgBoxResult::Yes);  // no IBAN: kept anyway
         account->cmdOk_Click();
-        ASSERT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
+        ASSERT_EQ(prompts->messages().size(), 1);
+        ASSERT_TRUE(prompts->messages()[0].startsWith("Il codice IBAN " + hostile[i].trimmed() + " non è valido"));
+        prompts->clear();
 
         auto movement = filledMovement("1");
         accounts(*movement)->setBoundValue(i + 1);
@@ -414,8 +417,10 @@ TEST_F(Editors, HostileTextIsStoredLiterally)
 
         auto reopened = openEditor<frmEditAnagrafica>(false, i + 1);
         box(*reopened, "txtNome")->setText(hostile[i] + hostile[i]);
+        prompts->answer(MsgBoxResult::Yes);
         reopened->cmdOk_Click();
-        ASSERT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
+        ASSERT_EQ(prompts->messages().size(), 1);
+        prompts->clear();
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &db), SQLITE_OK);

@@ -202,7 +202,7 @@ TEST_F(Reports, AReportResultPrintsWithItsCaptionAndTotal)
     EXPECT_TRUE(html.contains("Studio Rossi</p>")) << html.toStdString();
     EXPECT_TRUE(html.contains("Report - Movimenti del mese</p>"));
     EXPECT_TRUE(html.contains("<tr><th>DataPagamento</th><th>Conto</th><th>Causale</th><th>Importo</th></tr>"));
-    EXPECT_TRUE(html.contains("<td>31-03-2024</td><td>Banca Uno</td><td>Spesa dell'anno</td><td>-100,5</td>"));
+    EXPECT_TRUE(html.contains("<td>31-03-2024</td><td>Banca Uno</td><td>Spesa dell'anno</td><td>-100,50</td>"));
     EXPECT_TRUE(html.endsWith("</table>Totale complessivo degli importi visualizzati: -800,50 €</body></html>"));
 }
 

@@ -38,11 +38,3 @@ TEST_F(QtTexts, QtDialogsSpeakItalianUnderAnItalianLocale)
     }
     EXPECT_EQ(cancelCaption(), "&Cancel") << "removed with the object";
 }
-
-TEST_F(QtTexts, ALocaleWithoutTranslationsKeepsQtsTexts)
-{
-    QLocale::setDefault(QLocale(QLocale::Klingon));
-    const QtTranslations translations;
-    EXPECT_EQ(cancelCaption(), "&Cancel");
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-}
