@@ -80,11 +80,14 @@ int main(int argc, char** argv)
              savePicture(w, pictures.filePath("reports-chooser.png"));
              QTimer::singleShot(0, w, [w] { static_cast<frmSplashReports*>(w)->cmdShowReport_Click(1); });
          }},
-        {"QInputDialog", [](QWidget* w) {
+        {"QInputDialog", [&](QWidget* w) {
              auto* question = static_cast<QInputDialog*>(w);
              question->setTextValue(QStringLiteral("03/2024"));
-             savePicture(w, pictures.filePath("report-question.png"));
-             question->accept();
+             // The picture once the X server shows the typed answer.
+             QTimer::singleShot(500, question, [&pictures, question] {
+                 savePicture(question, pictures.filePath("report-question.png"));
+                 question->accept();
+             });
          }},
         {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("report-result.png")); w->close(); }},
         {"frmSplashReports", [](QWidget* w) { w->close(); }},

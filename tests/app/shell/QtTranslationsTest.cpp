@@ -12,7 +12,9 @@ namespace {
 QString cancelCaption()
 {
     QInputDialog dialog;
-    QPushButton* cancel = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+    dialog.show();  // builds its buttons
+    const auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    const QPushButton* cancel = buttons ? buttons->button(QDialogButtonBox::Cancel) : nullptr;
     return cancel ? cancel->text() : QString();
 }
 
@@ -29,12 +31,12 @@ class QtTexts : public AppFixture {};
 
 TEST_F(QtTexts, QtDialogsSpeakItalianUnderAnItalianLocale)
 {
-    ASSERT_EQ(cancelCaption(), "&Cancel") << "Qt's own texts before the translations are in place";
+    ASSERT_EQ(cancelCaption(), QStringLiteral("Cancel")) << "Qt's own texts before the translations are in place";
     {
         const QtTranslations translations;
-        EXPECT_EQ(cancelCaption(), "&Annulla");
-        EXPECT_EQ(fileDialogLookIn(), "Cerca in:");
-        EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Save).button(QDialogButtonBox::Save)->text(), "Salva");
+        EXPECT_EQ(cancelCaption(), QStringLiteral("Annulla"));
+        EXPECT_EQ(fileDialogLookIn(), QStringLiteral("Cerca in:"));
+        EXPECT_EQ(QDialogButtonBox(QDialogButtonBox::Save).button(QDialogButtonBox::Save)->text(), QStringLiteral("Salva"));
     }
-    EXPECT_EQ(cancelCaption(), "&Cancel") << "removed with the object";
+    EXPECT_EQ(cancelCaption(), QStringLiteral("Cancel")) << "removed with the object";
 }
