@@ -6,8 +6,6 @@
 #include "lists/controls/ZeltXPDTPicker.h"
 #include "lists/controls/ZeltXPTextBox.h"
 
-#include <memory>
-
 namespace {
 constexpr int InvalidOperation = 3251;
 
