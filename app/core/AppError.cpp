@@ -14,6 +14,7 @@ QString errorDescription(int number)
     case ErrorNumber::InvalidUseOfNull: return QStringLiteral("Uso non valido di Null");
     case ErrorNumber::CannotCreateObject: return QStringLiteral("Impossibile creare l'oggetto");
     case ErrorNumber::NoCurrentRecord: return QStringLiteral("Nessun record corrente.");
+    case ErrorNumber::OperationNotAllowed: return QStringLiteral("Operazione non consentita in questo contesto");
     case ErrorNumber::ItemNotFound: return QStringLiteral("Elemento non trovato nell'insieme");
     case ErrorNumber::ObjectClosed: return QStringLiteral("Operazione non consentita se l'oggetto è chiuso.");
     default: return QString();

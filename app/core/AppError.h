@@ -18,6 +18,7 @@ constexpr int ObjectNotSet = 91;
 constexpr int InvalidUseOfNull = 94;
 constexpr int CannotCreateObject = 429;
 constexpr int NoCurrentRecord = 3021;
+constexpr int OperationNotAllowed = 3251;
 constexpr int ItemNotFound = 3265;
 constexpr int ObjectClosed = 3704;
 }

@@ -148,7 +148,7 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
 {
     const std::vector<Column> columns = visibleColumns(grid);
     if (grid.RowCount() >= int(LXW_ROW_MAX))
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Troppe righe per un foglio di calcolo"));
+        throw AppError::about(ErrorNumber::InvalidProcedureCall, QStringLiteral("troppe righe per un foglio di calcolo"));
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* raw = workbook_new(file.constData());
     if (!raw)
@@ -218,8 +218,7 @@ void toExcel(const ZeltXPListBox& grid)
     writeXlsx(grid, path);
     const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
-        throw AppError(ErrorNumber::CannotCreateObject,
-                       QStringLiteral("Nessun programma disponibile per aprire il file %1").arg(path));
+        throw AppError::about(ErrorNumber::CannotCreateObject, QStringLiteral("nessun programma apre il file ") + path);
 }
 
 void toClipboard(const ZeltXPListBox& grid)

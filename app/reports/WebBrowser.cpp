@@ -50,7 +50,7 @@ void WebBrowser::layOut(QTextDocument& document) const { document.setHtml(withBr
 void WebBrowser::Navigate(const QString& url)
 {
     if (url.compare(QLatin1String("about:blank"), Qt::CaseInsensitive) != 0)
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Indirizzo non raggiungibile: %1").arg(url));
+        throw AppError::about(ErrorNumber::InvalidProcedureCall, url);
     m_html.clear();
     m_closed = false;
 }
@@ -60,7 +60,7 @@ void WebBrowser::Write(const QString& text) { m_html += text; }
 void WebBrowser::ExecWB(int command, int)
 {
     if (command != PrintPreviewCommand)
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Comando non supportato: %1").arg(command));
+        throw AppError::about(ErrorNumber::InvalidProcedureCall, QString::number(command));
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer);

@@ -7,8 +7,6 @@
 #include "lists/controls/ZeltXPTextBox.h"
 
 namespace {
-constexpr int InvalidOperation = 3251;
-
 QString quotedName(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
 SqliteConnection& openConnection()
@@ -41,7 +39,7 @@ QVariant readValue(const QWidget* control)
     }
     if (const auto* combo = qobject_cast<const ZeltXPComboBox*>(control))
         return combo->BoundValue();
-    throw AppError(InvalidOperation, QStringLiteral("Controllo non associabile a un campo"));
+    throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("controllo non associabile a un campo"));
 }
 }  // namespace
 
@@ -87,7 +85,7 @@ SqliteConnection& MyADODC::connection() const
 {
     // The program keeps one connection; a data control edits its database only.
     if (!m_databaseFile.isEmpty() && m_databaseFile != gDbPath)
-        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("Database non aperto: %1").arg(m_databaseFile));
+        throw AppError::about(ErrorNumber::FileNotFound, m_databaseFile);
     return openConnection();
 }
 
@@ -95,7 +93,7 @@ void MyADODC::TableName(const QString& name)
 {
     const Recordset columns = connection().openRecordset(QStringLiteral("pragma table_info(") + quotedName(name) + QLatin1Char(')'));
     if (columns.RecordCount() == 0)
-        throw AppError(InvalidOperation, QStringLiteral("Tabella inesistente: %1").arg(name));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("tabella inesistente ") + name);
     QStringList names;
     m_keyColumn.clear();
     for (Recordset row = columns; !row.Eof(); row.MoveNext()) {
@@ -104,7 +102,7 @@ void MyADODC::TableName(const QString& name)
             m_keyColumn = names.last();
     }
     if (m_keyColumn.isEmpty())
-        throw AppError(InvalidOperation, QStringLiteral("Tabella senza chiave: %1").arg(name));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("tabella senza chiave ") + name);
     m_table = name;
     m_row = EditRow(names);
     m_located = EditRow(names);
@@ -127,7 +125,7 @@ void MyADODC::Locate(const QString& condition)
     bool numeric = false;
     const qint64 key = condition.mid(equals + 1).trimmed().toLongLong(&numeric);
     if (field < 0 || !numeric)
-        throw AppError(InvalidOperation, QStringLiteral("Condizione di ricerca non valida: %1").arg(condition));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("condizione di ricerca ") + condition);
     const Recordset found = connection().openRecordset(QStringLiteral("select * from ") + quotedTable() + QStringLiteral(" where ")
                                                        + quotedName(m_row.names()[field]) + QStringLiteral(" = ") + QString::number(key));
     if (found.RecordCount() == 0)
@@ -159,7 +157,7 @@ void MyADODC::DoAction(int code)
         else if (m_mode == Mode::Editing)
             updateRow();
         else
-            throw AppError(InvalidOperation, QStringLiteral("Nessuna modifica in corso."));
+            throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("nessuna modifica in corso"));
         m_mode = Mode::Idle;
         break;
     case CancelUpdate:
@@ -227,6 +225,6 @@ int MyADODC::keyField() const { return m_row.indexOf(m_keyColumn); }
 QString MyADODC::quotedTable() const
 {
     if (m_table.isEmpty())
-        throw AppError(InvalidOperation, QStringLiteral("Tabella non impostata"));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("tabella non impostata"));
     return quotedName(m_table);
 }

@@ -61,9 +61,9 @@ TEST_F(Upgrade, ThirtyFirstStatementIsReported)
     aggiungiAggiornamentoDatabase("select 1");
     EXPECT_EQ(gNumAggiornamenti, 30);
     ASSERT_EQ(prompts->messages().size(), 1);
-    EXPECT_TRUE(prompts->messages()[0].startsWith("Errore n. 9 ("));
-    EXPECT_TRUE(prompts->messages()[0].endsWith(
-        ") nalla procedura aggiungiAggiornamentoDatabase del Modulo basAggiornamentiDatabase"));
+    EXPECT_EQ(prompts->messages()[0], "Errore n. 9 (Indice non compreso nell'intervallo) nalla procedura "
+                                      "aggiungiAggiornamentoDatabase del Modulo basAggiornamentiDatabase")
+        << "the same text as every other out-of-range index";
 }
 
 TEST_F(Upgrade, ReportScriptRunsEveryLineAtEveryStart)
