@@ -1,9 +1,13 @@
 #include "platform/com/CreatableClasses.h"
 
 #include <zeltwerk2010/clsDIB.h>
+#include <zeltwerk2010/clsDragDrop.h>
+#include <zeltwerk2010/clsFields.h>
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 #include <zeltwerk2010/clsStrAppend.h>
+#include <zeltwerk2010/clsSubClass.h>
+#include <zeltwerk2010/clsToolTip.h>
 
 namespace zw::com {
 namespace {
@@ -27,6 +31,10 @@ std::span<const CreatableClass> creatableClasses()
         creatable<clsGIF>(),
         creatable<clsDIB>(),
         creatable<clsStrAppend>(),
+        creatable<clsSubClass>(),
+        creatable<clsToolTip>(),
+        creatable<clsDragDrop>(),
+        creatable<clsFields>(),
     };
     return table;
 }

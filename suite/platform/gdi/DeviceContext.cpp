@@ -1,4 +1,5 @@
 #include "platform/gdi/GdiObjects.h"
+#include "platform/window/Window.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -194,14 +195,63 @@ HGDIOBJ GetStockObject(int index)
     return stockObjects().objects[index];
 }
 
-HDC GetDC(HWND) { return addDc(false); }
+namespace {
+
+// Widgets paint only when Qt asks them to: a window DC draws on a copy of the
+// window's pixels, and what changed shows over the window once it is released.
+HDC windowDc(HWND window)
+{
+    QImage pixels = win::windowSnapshot(window);
+    if (pixels.isNull())
+        return 0;
+    const HDC dc = addDc(false);
+    DcObject* object = dcObject(dc);
+    object->bitmap = CreateBitmapFromImage(pixels);
+    changeSelection(object->bitmap, 1);
+    object->window = window;
+    object->windowPixels = std::move(pixels);
+    return dc;
+}
+
+void showDrawnPixels(const DcObject& dc)
+{
+    const QImage drawn = ImageFromBitmap(dc.bitmap);
+    if (drawn.size() != dc.windowPixels.size())
+        return;
+    QImage overlay(drawn.size(), QImage::Format_ARGB32);
+    overlay.fill(Qt::transparent);
+    bool changed = false;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* before = reinterpret_cast<const QRgb*>(dc.windowPixels.constScanLine(y));
+        const auto* after = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(overlay.scanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (before[x] != after[x]) {
+                out[x] = after[x] | 0xFF000000u; // window pixels are opaque
+                changed = true;
+            }
+        }
+    }
+    if (changed)
+        win::setWindowOverlay(dc.window, overlay);
+}
+
+} // namespace
+
+HDC GetDC(HWND window) { return window ? windowDc(window) : addDc(false); }
 
 int ReleaseDC(HWND, HDC dc)
 {
     const DcObject* object = dcObject(dc);
     if (!object || object->memory)
         return 0;
-    return DeleteDC(dc) ? 1 : 0;
+    const HBITMAP pixels = object->window ? object->bitmap : 0;
+    if (pixels)
+        showDrawnPixels(*object);
+    const bool deleted = DeleteDC(dc);
+    if (pixels)
+        DeleteObject(pixels);
+    return deleted ? 1 : 0;
 }
 
 HDC CreateCompatibleDC(HDC dc)

@@ -51,6 +51,8 @@ struct DcObject {
     int bkMode = OPAQUE;
     quint32 textAlign = 0;
     POINT position;
+    HWND window = 0;       // a DC of GetDC(window): draws on a copy of the window's pixels
+    QImage windowPixels;   // the window's pixels when the DC was taken
 };
 
 using GdiObject = std::variant<BitmapObject, BrushObject, PenObject, FontObject, RegionObject, IconObject, DcObject>;
