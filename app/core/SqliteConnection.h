@@ -49,7 +49,6 @@ public:
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
-    sqlite3* handle() const { return m_db; }
 
 private:
     void requireOpen() const;
