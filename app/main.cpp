@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     VantreloApp vantrelo;
     QObject::connect(&vantrelo, &VantreloApp::finished, &app, &QApplication::quit);
-    vantrelo.start();
+    if (!vantrelo.start())
+        return EXIT_FAILURE;
     return app.exec();
 }

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev sqlite3 zlib1g-dev libxlsxwriter-dev libffi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libspng-dev libpng-dev libgif-dev libstb-dev pngcheck imagemagick libxml2-utils
+  zbar-tools
   fonts-dejavu-core xvfb xauth
 )
 

@@ -55,23 +55,28 @@ QByteArray convertRun(QStringView run)
 QByteArray toAnsi(const QString& text)
 {
     // Large texts (a CSV export) are mostly direct characters: those are
-    // copied, and only the runs between them go through the converter.
-    QByteArray out;
-    out.reserve(text.size());
+    // copied, and only the runs between them go through the converter. A
+    // character gives one byte, so the text's length is room enough.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    qsizetype used = 0;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
     qsizetype i = 0;
     while (i < text.size()) {
-        const char16_t u = text[i].unicode();
-        if (isDirect(u)) {
-            out.append(char(uchar(u)));
-            ++i;
+        if (isDirect(chars[i])) {
+            out[used++] = char(uchar(chars[i++]));
             continue;
         }
         qsizetype end = i + 1;
-        while (end < text.size() && !isDirect(text[end].unicode()))
+        while (end < text.size() && !isDirect(chars[end]))
             ++end;
-        out.append(convertRun(QStringView(text).mid(i, end - i)));
+        const QByteArray converted = convertRun(QStringView(text).mid(i, end - i));
+        if (used + converted.size() + (text.size() - end) > out.size())
+            out.resize(used + converted.size() + (text.size() - end));
+        std::copy(converted.begin(), converted.end(), out.begin() + used);
+        used += converted.size();
         i = end;
     }
+    out.truncate(used);
     return out;
 }
 

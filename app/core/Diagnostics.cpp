@@ -4,6 +4,7 @@
 #include "core/LocaleConversions.h"
 #include "core/ProgramDirectory.h"
 #include "core/PromptService.h"
+#include "core/SqliteConnection.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -29,6 +30,25 @@ struct ErrorInfo {
     int number;
     QString description;
 };
+
+// A log that cannot be written is given up for the rest of the run, so its
+// failure is reported once and not at every line that follows.
+[[noreturn]] void giveUpLog()
+{
+    gLogStatus = QStringLiteral("OFF");
+    throw AppError(ErrorNumber::PathFileAccess);
+}
+
+bool cancelledByUser()
+{
+    try {
+        throw;
+    } catch (const QueryCancelled&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
 
 ErrorInfo currentError()
 {
@@ -64,13 +84,13 @@ void addToLog(const QString& message)
     runReportedUntraced(basGeneralCustom, "addToLog", [&] {
         QFile log(logFilePath());
         if (!log.open(QIODevice::Append))
-            throw AppError(ErrorNumber::PathFileAccess);
+            giveUpLog();
         const QDateTime now = QDateTime::currentDateTime();
         const QString line =
             QStringLiteral("[%1 - %2] %3\r\n").arg(shortDateText(now.date()), longTimeText(now.time()), message);
         const QByteArray bytes = toAnsi(line);
-        if (log.write(bytes) != bytes.size())
-            throw AppError(ErrorNumber::PathFileAccess);
+        if (log.write(bytes) != bytes.size() || !log.flush())
+            giveUpLog();
     });
 }
 
@@ -102,6 +122,8 @@ QString errorReportText(const ProcedureOwner& owner, const QString& procedure, i
 
 void reportCurrentException(const ProcedureOwner& owner, const QString& procedure)
 {
+    if (cancelledByUser())  // the user stopped it: nothing failed
+        return;
     const ErrorInfo error = currentError();
     if (reportsInProgress > 0)
         return;

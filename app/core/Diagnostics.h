@@ -42,7 +42,8 @@ QString errorReportText(const ProcedureOwner& owner, const QString& procedure, i
 
 // Shows the report for the exception being handled. A failure while a report
 // is being shown (the log or the message box itself failing) is dropped, so
-// reporting never feeds on itself.
+// reporting never feeds on itself. A query the user cancelled is no failure
+// and shows nothing.
 void reportCurrentException(const ProcedureOwner& owner, const QString& procedure);
 
 // The report without the entry trace, for the one procedure that cannot

@@ -1,12 +1,44 @@
 #include "core/Recordset.h"
 
 #include "core/AppError.h"
+#include "core/PagedRows.h"
+
+#include <map>
 
 struct RecordsetState {
     bool open = false;
     QStringList names;
-    std::vector<std::vector<QVariant>> rows;
+    std::vector<std::vector<QVariant>> rows;  // every row, unless paged
+    std::unique_ptr<PagedRows> pages;
+    std::map<std::pair<int, int>, QVariant> written;  // cells written on a paged result
+    std::vector<ColumnSum> sums;                     // empty: nothing added up yet
     int cursor = 0;
+
+    int rowCount() const { return pages ? pages->rowCount() : int(rows.size()); }
+    void requireRow(int row) const
+    {
+        if (row < 0 || row >= rowCount())
+            throw AppError::about(ErrorNumber::SubscriptOutOfRange, QString::number(row));
+    }
+    QVariant cell(int row, int column) const
+    {
+        if (!pages)
+            return rows[size_t(row)][size_t(column)];
+        if (!written.empty())
+            if (const auto w = written.find({row, column}); w != written.end())
+                return w->second;
+        return pages->row(row)[size_t(column)];
+    }
+    void setCell(int row, int column, const QVariant& value)
+    {
+        if (!pages) {
+            rows[size_t(row)][size_t(column)] = value;
+        } else {
+            written[{row, column}] = value;
+            if (size_t(column) < sums.size())
+                sums[size_t(column)] = ColumnSum{};  // added up again from the first row
+        }
+    }
 
     void requireOpen() const
     {
@@ -16,7 +48,7 @@ struct RecordsetState {
     void requireCurrentRow() const
     {
         requireOpen();
-        if (cursor < 0 || cursor >= int(rows.size()))
+        if (cursor < 0 || cursor >= rowCount())
             throw AppError(ErrorNumber::NoCurrentRecord);
     }
     int columnIndex(const QString& name) const
@@ -45,14 +77,14 @@ QVariant Field::Value() const
 {
     m_state->requireColumn(m_column);
     m_state->requireCurrentRow();
-    return m_state->rows[size_t(m_state->cursor)][size_t(m_column)];
+    return m_state->cell(m_state->cursor, m_column);
 }
 
 void Field::setValue(const QVariant& value)
 {
     m_state->requireColumn(m_column);
     m_state->requireCurrentRow();
-    m_state->rows[size_t(m_state->cursor)][size_t(m_column)] = value;
+    m_state->setCell(m_state->cursor, m_column, value);
 }
 
 int Fields::Count() const
@@ -82,6 +114,15 @@ Recordset::Recordset(QStringList columnNames, std::vector<std::vector<QVariant>>
     m_state->rows = std::move(rows);
 }
 
+Recordset::Recordset(QStringList columnNames, std::unique_ptr<PagedRows> pages, std::vector<ColumnSum> sums)
+    : m_state(std::make_shared<RecordsetState>())
+{
+    m_state->open = true;
+    m_state->names = std::move(columnNames);
+    m_state->pages = std::move(pages);
+    m_state->sums = std::move(sums);
+}
+
 Fields Recordset::Fields() const
 {
     m_state->requireOpen();
@@ -91,7 +132,7 @@ Fields Recordset::Fields() const
 bool Recordset::Eof() const
 {
     m_state->requireOpen();
-    return m_state->cursor >= int(m_state->rows.size());
+    return m_state->cursor >= m_state->rowCount();
 }
 
 void Recordset::MoveNext()
@@ -103,7 +144,7 @@ void Recordset::MoveNext()
 int Recordset::RecordCount() const
 {
     m_state->requireOpen();
-    return int(m_state->rows.size());
+    return m_state->rowCount();
 }
 
 void Recordset::Close()
@@ -111,6 +152,9 @@ void Recordset::Close()
     m_state->requireOpen();
     m_state->open = false;
     m_state->rows.clear();
+    m_state->pages.reset();
+    m_state->written.clear();
+    m_state->sums.clear();
     m_state->cursor = 0;
 }
 
@@ -122,16 +166,31 @@ const QStringList& Recordset::columnNames() const
     return m_state->names;
 }
 
-const QVariant& Recordset::cell(int row, int column) const
+QVariant Recordset::cell(int row, int column) const
 {
     m_state->requireColumn(column);
-    return m_state->rows.at(size_t(row)).at(size_t(column));
+    m_state->requireRow(row);
+    return m_state->cell(row, column);
+}
+
+std::vector<QVariant> Recordset::rowValues(int row) const
+{
+    m_state->requireOpen();
+    m_state->requireRow(row);
+    if (!m_state->pages)
+        return m_state->rows[size_t(row)];
+    std::vector<QVariant> values = m_state->pages->row(row);
+    const auto& written = m_state->written;
+    for (auto w = written.lower_bound({row, 0}); w != written.end() && w->first.first == row; ++w)
+        values[size_t(w->first.second)] = w->second;
+    return values;
 }
 
 void Recordset::setCell(int row, int column, const QVariant& value)
 {
     m_state->requireColumn(column);
-    m_state->rows.at(size_t(row)).at(size_t(column)) = value;
+    m_state->requireRow(row);
+    m_state->setCell(row, column, value);
 }
 
 int Recordset::currentRow() const { return m_state->cursor; }
@@ -140,4 +199,15 @@ void Recordset::moveTo(int row)
 {
     m_state->requireOpen();
     m_state->cursor = row;
+}
+
+double Recordset::columnTotal(int column, const std::function<double(const QVariant&)>& toNumber) const
+{
+    m_state->requireColumn(column);
+    const ColumnSum added = size_t(column) < m_state->sums.size() ? m_state->sums[size_t(column)] : ColumnSum{};
+    double total = added.total;
+    if (added.firstOther >= 0)
+        for (int row = added.firstOther; row < m_state->rowCount(); ++row)
+            total += toNumber(m_state->cell(row, column));
+    return total;
 }

@@ -1,16 +1,19 @@
 #pragma once
-// The shared query result: all rows are fetched at once, so RecordCount is
-// known immediately; the cursor starts on the first row. Copies share one
-// state (cursor included), the way every holder of a result set sees the same
-// object.
+// The shared query result. RecordCount is known as soon as the query has
+// run and the cursor starts on the first row. A small result holds all its
+// rows; a large one holds only what finds them again and reads them a page
+// at a time (see QueryPass). Copies share one state (cursor included), the
+// way every holder of a result set sees the same object.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 struct RecordsetState;
+class PagedRows;
 class Recordset;
 
 // One column of the current row.
@@ -38,10 +41,18 @@ private:
     std::shared_ptr<RecordsetState> m_state;
 };
 
+// A column added up while the query ran: the total of its values up to the
+// first one that is not a number (-1: every value was one).
+struct ColumnSum {
+    double total = 0;
+    int firstOther = 0;
+};
+
 class Recordset {
 public:
     Recordset();  // a fresh, closed result set
     Recordset(QStringList columnNames, std::vector<std::vector<QVariant>> rows);
+    Recordset(QStringList columnNames, std::unique_ptr<PagedRows> pages, std::vector<ColumnSum> sums);
 
     ::Fields Fields() const;
     bool Eof() const;  // "EOF" is a C macro; this is the result set's EOF
@@ -52,10 +63,16 @@ public:
     bool isOpen() const;
     // Whole-table access for the grid and combo controls.
     const QStringList& columnNames() const;
-    const QVariant& cell(int row, int column) const;
+    QVariant cell(int row, int column) const;
+    std::vector<QVariant> rowValues(int row) const;  // every column of a row, read at once
     void setCell(int row, int column, const QVariant& value);
     int currentRow() const;
     void moveTo(int row);
+
+    // Sum of a column over every row, each value made a number by toNumber
+    // (which raises for a value that is none). Numbers added up while the
+    // query ran are not read again.
+    double columnTotal(int column, const std::function<double(const QVariant&)>& toNumber) const;
 
 private:
     std::shared_ptr<RecordsetState> m_state;

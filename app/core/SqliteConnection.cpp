@@ -1,26 +1,24 @@
 #include "core/SqliteConnection.h"
 
 #include "core/AppError.h"
+#include "core/QueryPass.h"
 
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <cstring>
 #include <memory>
 
 namespace {
 constexpr int LockWaitMilliseconds = 2000;
+constexpr int ProgressInstructions = 10000;  // virtual machine steps between progress checks
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
-AppError sqliteError(sqlite3* db)
-{
-    return AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-}
 
 // Outcomes of a statement that SQLite refused on its merits, as opposed to
 // one it could not carry out.
@@ -37,6 +35,14 @@ bool isRejection(int rc)
     default:
         return false;
     }
+}
+
+QStringList columnNamesOf(sqlite3_stmt* statement)
+{
+    QStringList names;
+    for (int c = 0; c < sqlite3_column_count(statement); ++c)
+        names << QString::fromUtf8(sqlite3_column_name(statement, c));
+    return names;
 }
 
 AppError readOnlyViolation()
@@ -56,23 +62,6 @@ int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*,
         return SQLITE_OK;
     default:
         return SQLITE_DENY;
-    }
-}
-
-QVariant columnValue(sqlite3_stmt* statement, int column)
-{
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
     }
 }
 
@@ -119,7 +108,11 @@ bool passesIntegrityCheck(sqlite3* db)
 }
 }  // namespace
 
-SqliteConnection::~SqliteConnection() { sqlite3_close_v2(m_db); }
+SqliteConnection::~SqliteConnection()
+{
+    m_alive.reset();  // result sets still open stop reading from here
+    sqlite3_close_v2(m_db);
+}
 
 void SqliteConnection::executeBound(const QString& sql, const QVariantList& values)
 {
@@ -159,15 +152,20 @@ bool SqliteConnection::backupTo(const QString& path) const
 void SqliteConnection::open(const QString& path)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // One thread uses the connection: SQLite need not lock it on every call.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const AppError error(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);
         throw error;
     }
     sqlite3_busy_timeout(db, LockWaitMilliseconds);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    m_alive = std::make_shared<int>(0);
     sqlite3_close_v2(m_db);
     m_db = db;
+    if (m_progressCheck)
+        sqlite3_progress_handler(m_db, ProgressInstructions, progressCallback, this);
 }
 
 void SqliteConnection::requireOpen() const
@@ -176,12 +174,67 @@ void SqliteConnection::requireOpen() const
         throw AppError(ErrorNumber::ObjectClosed);
 }
 
-void SqliteConnection::execute(const QString& sql)
+bool SqliteConnection::execute(const QString& sql)
 {
     requireOpen();
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_AUTH && !m_writableTables.isEmpty()) {
+        ++m_refusedChanges;
+        return false;
+    }
     if (!isRejection(rc))
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
+    return rc == SQLITE_OK;
+}
+
+qint64 SqliteConnection::changes() const
+{
+    requireOpen();
+    return qint64(sqlite3_changes64(m_db));
+}
+
+void SqliteConnection::setProgressCheck(ProgressCheck check)
+{
+    m_progressCheck = std::move(check);
+    if (m_db)
+        sqlite3_progress_handler(m_db, m_progressCheck ? ProgressInstructions : 0, m_progressCheck ? progressCallback : nullptr,
+                                 this);
+}
+
+int SqliteConnection::progressCallback(void* connection)
+{
+    const auto* self = static_cast<const SqliteConnection*>(connection);
+    return self->m_progressCheck && !self->m_progressCheck() ? 1 : 0;
+}
+
+void SqliteConnection::limitChangesTo(const QStringList& tables)
+{
+    Q_ASSERT(!m_readOnly);  // one authorizer at a time
+    m_writableTables = tables;
+    if (m_db)
+        sqlite3_set_authorizer(m_db, tables.isEmpty() ? nullptr : limitedChangesAuthorizer, this);
+}
+
+// Reading is free; inserting, updating and deleting only in the tables
+// allowed; everything else (schema, pragmas, attachments, transactions) is
+// refused.
+int SqliteConnection::limitedChangesAuthorizer(void* connection, int action, const char* table, const char*, const char*,
+                                               const char*)
+{
+    const auto* self = static_cast<const SqliteConnection*>(connection);
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return table && self->m_writableTables.contains(QString::fromUtf8(table), Qt::CaseInsensitive) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
 }
 
 Recordset SqliteConnection::openRecordset(const QString& sql)
@@ -195,27 +248,30 @@ Recordset SqliteConnection::openRecordset(const QString& sql)
     if (prepared == SQLITE_AUTH && m_readOnly)
         throw readOnlyViolation();
     if (prepared != SQLITE_OK)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
     if (m_readOnly)
         requireReadOnly(raw, tail);
     if (!statement)  // empty text or only a comment
         return Recordset(QStringList(), {});
-    const int columns = sqlite3_column_count(raw);
-    QStringList names;
-    for (int c = 0; c < columns; ++c)
-        names << QString::fromUtf8(sqlite3_column_name(raw, c));
-    std::vector<std::vector<QVariant>> rows;
-    int rc;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns));
-        for (int c = 0; c < columns; ++c)
-            row.push_back(columnValue(raw, c));
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
+    return runQueryPass(m_db, raw, columnNamesOf(raw), m_pageRows, m_alive);
+}
+
+QStringList SqliteConnection::columnNames(const QString& sql)
+{
+    requireOpen();
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_db, text.constData(), -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (prepared != SQLITE_OK)
         throw sqliteError(m_db);
-    return Recordset(std::move(names), std::move(rows));
+    return columnNamesOf(raw);
+}
+
+void SqliteConnection::setPageRows(int rows)
+{
+    assert(rows > 0);
+    m_pageRows = rows;
 }
 
 void SqliteConnection::requireReadOnly(sqlite3_stmt* statement, const char* tail) const
@@ -231,7 +287,7 @@ void SqliteConnection::requireReadOnly(sqlite3_stmt* statement, const char* tail
         if (prepared == SQLITE_AUTH || next)
             throw readOnlyViolation();
         if (prepared != SQLITE_OK)
-            throw sqliteError(m_db);
+            raiseSqliteError(m_db);
         if (rest == tail)
             break;
         tail = rest;
@@ -244,7 +300,7 @@ void SqliteConnection::setReadOnly(bool readOnly)
         return;
     if (readOnly) {
         if (sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw sqliteError(m_db);
+            raiseSqliteError(m_db);
         sqlite3_set_authorizer(m_db, readOnlyAuthorizer, nullptr);
     } else {
         sqlite3_set_authorizer(m_db, nullptr, nullptr);
@@ -266,3 +322,28 @@ ReadOnlyQueries::~ReadOnlyQueries()
     if (m_connection && !m_wasReadOnly)
         m_connection->setReadOnly(false);  // switching off does not raise
 }
+
+void raiseSqliteError(sqlite3* db)
+{
+    if ((sqlite3_errcode(db) & 0xFF) == SQLITE_INTERRUPT)
+        throw QueryCancelled();
+    throw AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+QueryCancelled::QueryCancelled() : AppError(SQLITE_INTERRUPT, QStringLiteral("Operazione annullata dall'utente")) {}
+
+LimitedChanges::LimitedChanges(SqliteConnection* connection, const QStringList& tables)
+    : m_connection(connection && connection->isOpen() ? connection : nullptr),
+      m_refusedBefore(m_connection ? m_connection->refusedChanges() : 0)
+{
+    if (m_connection)
+        m_connection->limitChangesTo(tables);
+}
+
+LimitedChanges::~LimitedChanges()
+{
+    if (m_connection)
+        m_connection->limitChangesTo({});
+}
+
+int LimitedChanges::refused() const { return m_connection ? m_connection->refusedChanges() - m_refusedBefore : 0; }

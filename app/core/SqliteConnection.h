@@ -1,10 +1,16 @@
 #pragma once
 // The program's access to SQLite: open a file, execute a statement, run a
 // query into a result set.
+#include "core/AppError.h"
+#include "core/QueryPass.h"
 #include "core/Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
+
+#include <functional>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,7 +23,8 @@ public:
     SqliteConnection& operator=(const SqliteConnection&) = delete;
 
     // Raises when the file cannot be opened; SQLite creates a missing file.
-    // A lock held by another program is waited for a moment.
+    // A lock held by another program is waited for a moment. Foreign keys
+    // are enforced, so no movement can lose its account.
     void open(const QString& path);
     bool isOpen() const { return m_db != nullptr; }
 
@@ -25,10 +32,13 @@ public:
     // key that already exists) changes nothing and raises nothing: the
     // upgrade list relies on that. A statement that could not run (database
     // locked, disk full, read-only, I/O error) raises, so that no lost change
-    // passes for done.
-    void execute(const QString& sql);
+    // passes for done. True when the statement ran, false when SQLite
+    // rejected it.
+    bool execute(const QString& sql);
+    qint64 changes() const;  // rows changed by the last statement that ran
 
-    // Runs a query and fetches all its rows; raises on a rejected query.
+    // Runs a query to its end and makes its result set (see QueryPass);
+    // raises on a rejected query.
     // While the connection only reads, a query that would change anything,
     // or a second statement after the first, raises before it runs.
     Recordset openRecordset(const QString& sql);
@@ -45,16 +55,66 @@ public:
     // removes what is left at path.
     bool backupTo(const QString& path) const;
 
+    // The columns a query would give, without running it.
+    QStringList columnNames(const QString& sql);
+
+    // Rows a large result set reads at a time.
+    void setPageRows(int rows);
+
     // Switches read-only querying on or off (see ReadOnlyQueries).
     void setReadOnly(bool readOnly);
     bool isReadOnly() const { return m_readOnly; }
 
+    // Called every so often while a statement runs; returning false
+    // interrupts it, and the statement raises QueryCancelled. Empty: none.
+    using ProgressCheck = std::function<bool()>;
+    void setProgressCheck(ProgressCheck check);
+
+    // Lets statements change only the tables named (ignoring case); any other
+    // change is refused before it runs and counted (see LimitedChanges).
+    // An empty list lifts the limit.
+    void limitChangesTo(const QStringList& tables);
+    int refusedChanges() const { return m_refusedChanges; }
+
 
 private:
+    static int progressCallback(void* connection);
+    static int limitedChangesAuthorizer(void* connection, int action, const char* table, const char*, const char*,
+                                        const char*);
     void requireOpen() const;
     void requireReadOnly(sqlite3_stmt* statement, const char* tail) const;
     sqlite3* m_db = nullptr;
     bool m_readOnly = false;
+    ProgressCheck m_progressCheck;
+    QStringList m_writableTables;
+    int m_refusedChanges = 0;
+    int m_pageRows = DefaultPageRows;
+    std::shared_ptr<int> m_alive;  // result sets reading pages hold it weakly
+};
+
+// A statement the user stopped while it ran.
+class QueryCancelled : public AppError {
+public:
+    QueryCancelled();
+};
+
+// Raises what SQLite reported on the connection: QueryCancelled when the
+// statement was interrupted, otherwise its error code and message.
+[[noreturn]] void raiseSqliteError(sqlite3* db);
+
+// For its lifetime the connection may change only the tables named; the
+// statements refused meanwhile are counted.
+class LimitedChanges {
+public:
+    LimitedChanges(SqliteConnection* connection, const QStringList& tables);  // null: nothing to guard
+    ~LimitedChanges();
+    LimitedChanges(const LimitedChanges&) = delete;
+    LimitedChanges& operator=(const LimitedChanges&) = delete;
+    int refused() const;  // statements refused since the guard began
+
+private:
+    SqliteConnection* m_connection;
+    int m_refusedBefore;
 };
 
 // For its lifetime the connection runs queries that can only read: an

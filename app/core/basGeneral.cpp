@@ -23,6 +23,8 @@ QString gDbFileName;
 QString gDbPath;
 
 namespace {
+const QString DbFileName = QStringLiteral("vantrelo.db3");
+
 void requireConnection()
 {
     if (!gDbConnection)
@@ -37,6 +39,8 @@ void unloadMainWindow()
 }
 }  // namespace
 
+QString databasePath() { return programDirectory() + DbFileName; }
+
 void OpenDb()
 {
     runReported(basGeneral, "OpenDb", [] { OpenSqlLiteDb(); });
@@ -49,8 +53,8 @@ void OpenSqlLiteDb()
             return;
         gDbConnection = std::make_unique<SqliteConnection>();
         gAppPath = programDirectory();
-        gDbFileName = QStringLiteral("vantrelo.db3");
-        gDbPath = gAppPath + gDbFileName;
+        gDbFileName = DbFileName;
+        gDbPath = databasePath();
         try {
             gDbConnection->open(gDbPath);
         } catch (const AppError&) {
@@ -79,12 +83,25 @@ void gRsOpen(const QString& query)
     });
 }
 
-void gDbExecute(const QString& statement)
+QStringList gRsFieldNames(const QString& query)
 {
-    runReported(basGeneral, "gDbExecute", [&] {
+    return runReported(basGeneral, "gRsFieldNames", [&] {
         requireConnection();
-        gDbConnection->execute(statement);
+        return gDbConnection->columnNames(query);
+    });
+}
+
+bool gDbExecute(const QString& statement, qint64* rowsAffected)
+{
+    if (rowsAffected)
+        *rowsAffected = 0;
+    return runReported(basGeneral, "gDbExecute", [&] {
+        requireConnection();
+        const bool ran = gDbConnection->execute(statement);
+        if (ran && rowsAffected)
+            *rowsAffected = gDbConnection->changes();
         addToLog(QStringLiteral("Executing: ") + statement);
+        return ran;
     });
 }
 

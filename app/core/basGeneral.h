@@ -5,6 +5,7 @@
 #include "core/SqliteConnection.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -18,11 +19,18 @@ extern QString gAppPath;                                 // the program director
 extern QString gDbFileName;                              // "vantrelo.db3"
 extern QString gDbPath;                                  // gAppPath + gDbFileName
 
+QString databasePath();  // "vantrelo.db3" in the program directory
+
 void OpenDb();
 void OpenSqlLiteDb();
 void CloseDb();
 void gRsOpen(const QString& query);
-void gDbExecute(const QString& statement);
+// The field names a query gives, learnt without reading its rows.
+QStringList gRsFieldNames(const QString& query);
+// True when the statement ran; false when SQLite rejected it (silently) or
+// it could not run (reported). rowsAffected, when given, receives the rows
+// it changed.
+bool gDbExecute(const QString& statement, qint64* rowsAffected = nullptr);
 void AprieAggiornaDb();
 
 // Drops the connection so that the next OpenDb opens the file again; the

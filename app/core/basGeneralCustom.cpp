@@ -3,6 +3,7 @@
 #include "core/Ansi.h"
 #include "core/Diagnostics.h"
 #include "core/ProgramDirectory.h"
+#include "core/PromptService.h"
 #include "core/basAggiornamentiDatabase.h"
 #include "core/basGeneral.h"
 
@@ -18,6 +19,19 @@ bool countAboveZero(const QString& countQuery)
     const bool found = gRs.Fields()[QStringLiteral("conteggio")].Value().toLongLong() > 0;
     CloseDb();
     return found;
+}
+
+// One message for every refused line of the report script, the first few named.
+QString refusedScriptMessage(const QStringList& refused)
+{
+    constexpr int NamedLines = 5;
+    QString message = QStringLiteral("Istruzioni di nuovireport.sql non eseguite: lo script può modificare soltanto le tabelle "
+                                     "reportistica e settings.");
+    for (const QString& line : refused.mid(0, NamedLines))
+        message += QLatin1Char('\n') + line;
+    if (refused.size() > NamedLines)
+        message += QStringLiteral("\n(e altre %1)").arg(refused.size() - NamedLines);
+    return message;
 }
 
 // One statement per line; CR LF, CR alone and LF alone all end a line.
@@ -45,24 +59,44 @@ QString getSetting(const QString& key)
     });
 }
 
+namespace {
+QString existenceQuery(const QString& table, const QString& column, const QString& value, const QString& kind,
+                       const QString& excludedColumn, const QString& excludedValue)
+{
+    QString query = QStringLiteral("select count(*) as conteggio from ") + table + QStringLiteral(" where ") + column;
+    if (kind == QLatin1String("N"))
+        query += QStringLiteral(" = ") + value;
+    else
+        query += QStringLiteral(" = '") + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QStringLiteral("'");
+    if (!excludedColumn.isEmpty())
+        query += QStringLiteral("  and ") + excludedColumn + QStringLiteral(" <>") + excludedValue;
+    return query;
+}
+}  // namespace
+
 bool esisteRecord(const QString& table, const QString& column, const QString& value, const QString& kind,
                   const QString& excludedColumn, const QString& excludedValue)
 {
     return runReported(basGeneralCustom, "esisteRecord", [&] {
-        QString query = QStringLiteral("select count(*) as conteggio from ") + table + QStringLiteral(" where ") + column;
-        if (kind == QLatin1String("N"))
-            query += QStringLiteral(" = ") + value;
-        else
-            query += QStringLiteral(" = '") + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) + QStringLiteral("'");
-        if (!excludedColumn.isEmpty())
-            query += QStringLiteral("  and ") + excludedColumn + QStringLiteral(" <>") + excludedValue;
-        return countAboveZero(query);
+        return countAboveZero(existenceQuery(table, column, value, kind, excludedColumn, excludedValue));
     });
 }
 
 bool esisteRecordSQL(const QString& countQuery)
 {
-    return runReported(basGeneralCustom, "esisteRecordSQL", [&] { return countAboveZero(countQuery); });
+    return recordExistsSQL(countQuery).value_or(false);
+}
+
+std::optional<bool> recordExists(const QString& table, const QString& column, const QString& value, const QString& kind)
+{
+    return runReported(basGeneralCustom, "esisteRecord", [&] {
+        return std::optional<bool>(countAboveZero(existenceQuery(table, column, value, kind, QString(), QString())));
+    });
+}
+
+std::optional<bool> recordExistsSQL(const QString& countQuery)
+{
+    return runReported(basGeneralCustom, "esisteRecordSQL", [&] { return std::optional<bool>(countAboveZero(countQuery)); });
 }
 
 void AggiornaDatabase()
@@ -80,6 +114,8 @@ void AggiornaDatabase()
 
 QString reportScriptPath() { return programDirectory() + QStringLiteral("nuovireport.sql"); }
 
+QStringList reportScriptTables() { return {QStringLiteral("reportistica"), QStringLiteral("settings")}; }
+
 void AggiornaReportistica()
 {
     runReported(basGeneralCustom, "AggiornaReportistica", [] {
@@ -95,9 +131,22 @@ void AggiornaReportistica()
             throw AppError(ErrorNumber::PathFileAccess);
         script.close();
         OpenDb();
-        for (const QString& line : scriptLines(bytes))
-            gDbExecute(line);
+        // The script delivers reports and settings; any other change is
+        // refused, so a stray line cannot touch the user's data.
+        QStringList refused;
+        {
+            const LimitedChanges limit(gDbConnection.get(), reportScriptTables());
+            const QStringList lines = scriptLines(bytes);
+            for (int i = 0; i < lines.size(); ++i) {
+                const int refusedBefore = limit.refused();
+                gDbExecute(lines[i]);
+                if (limit.refused() > refusedBefore)
+                    refused << QStringLiteral("riga %1: %2").arg(i + 1).arg(lines[i]);
+            }
+        }
         CloseDb();
+        if (!refused.isEmpty())
+            MyMsgBox(refusedScriptMessage(refused), MsgBoxStyle::Exclamation, QStringLiteral("Vantrelo"));
     });
 }
 

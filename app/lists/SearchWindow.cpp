@@ -104,6 +104,7 @@ void SearchWindow::finishWindow()
     ZeltXPButton* clear = makeButton(*this, "cmdClear", QStringLiteral("Reimposta"));
     ZeltXPButton* ok = makeButton(*this, "cmdOK", QStringLiteral("Ok"));
     ZeltXPButton* cancel = makeButton(*this, "cmdCancel", QStringLiteral("Annulla"));
+    ok->setDefault(true);  // Enter searches; Escape is "Annulla"
     buttons->addWidget(clear);
     buttons->addStretch();
     buttons->addWidget(ok);

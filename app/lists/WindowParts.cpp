@@ -74,5 +74,6 @@ ZeltXPButton* makeButton(QWidget& window, const char* name, const QString& capti
     button->setObjectName(QString::fromLatin1(name));
     button->setCaption(caption);
     button->setMinimumSize(100, 29);
+    button->setAutoDefault(false);  // Enter presses the window's default button only
     return button;
 }

@@ -18,4 +18,5 @@ QVBoxLayout* buildWindowFrame(QDialog& window, const QString& caption, const QSt
                               const QString& headerDescription, const QPixmap& headerPicture = QPixmap());
 // A label "lbl" + the control's name less its three-letter kind, then the control.
 ZeltXPLabel* addLabelledRow(QGridLayout& grid, QWidget* control, const QString& caption);
+// A command button that does not take Enter when it has the focus.
 ZeltXPButton* makeButton(QWidget& window, const char* name, const QString& caption);

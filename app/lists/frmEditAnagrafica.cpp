@@ -10,25 +10,20 @@
 #include "core/basRegistering.h"
 #include "lists/EditorBinding.h"
 #include "lists/WindowParts.h"
-#include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPTextBox.h"
-#include "lists/frmGeneralGrid.h"
 #include "shell/DisattivaTabstop.h"
 
 #include <QDateTime>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
-constexpr ProcedureOwner frmEditAnagraficaOwner{"frmEditAnagrafica", ReportWording::Form};
 const FormRegistration registration("frmEditAnagrafica", [] { return std::make_unique<frmEditAnagrafica>(); });
 const QString Title = QStringLiteral("Vantrelo");
 }  // namespace
 
-frmEditAnagrafica::frmEditAnagrafica(QWidget* parent) : QDialog(parent)
+frmEditAnagrafica::frmEditAnagrafica(QWidget* parent) : EditorWindow("frmEditAnagrafica", parent)
 {
-    setObjectName(QStringLiteral("frmEditAnagrafica"));
     QVBoxLayout* body = buildWindowFrame(*this, QStringLiteral("Anagrafica conti correnti"), QStringLiteral("Anagrafica conti correnti"),
                                          QStringLiteral("Aggiungi o modifica conti correnti"));
     auto* grid = new QGridLayout;
@@ -37,16 +32,7 @@ frmEditAnagrafica::frmEditAnagrafica(QWidget* parent) : QDialog(parent)
     addField(*grid, "txtIndirizzo", QStringLiteral("Intestatari"));
     addField(*grid, "txtNoteAnagrafica", QStringLiteral("Note"));
     body->addLayout(grid);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    ZeltXPButton* ok = makeButton(*this, "cmdOK", QStringLiteral("Ok"));
-    ZeltXPButton* cancel = makeButton(*this, "cmdCancel", QStringLiteral("Annulla"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body->addLayout(buttons);
-    connect(ok, &ZeltXPButton::clicked, this, &frmEditAnagrafica::cmdOk_Click);
-    connect(cancel, &ZeltXPButton::clicked, this, &frmEditAnagrafica::cmdCancel_Click);
+    addCommandButtons(*body);
     resize(520, 300);
 
     Form_Load();
@@ -62,13 +48,12 @@ ZeltXPTextBox* frmEditAnagrafica::addField(QGridLayout& grid, const char* name, 
 
 void frmEditAnagrafica::Form_Load()
 {
-    runReported(frmEditAnagraficaOwner, "Form_Load", [this] {
+    runReported(owner(), "Form_Load", [this] {
         DisattivaTabstop(findChildren<QWidget*>());
         CenterForm(this);
         m_data.DatabaseFile(gDbPath);
         m_data.TableName(QStringLiteral("anagrafica"));
-        gRsOpen(QStringLiteral("select * from anagrafica"));
-        bindControlsByName(*this, gRs.columnNames(), m_data);
+        bindControlsByName(*this, gRsFieldNames(QStringLiteral("select * from anagrafica")), m_data);
         if (gNewRecord) {
             m_data.DoAction(MyADODC::AddNew);
         } else {
@@ -76,36 +61,37 @@ void frmEditAnagrafica::Form_Load()
             m_data.DoAction(MyADODC::Edit);
         }
     });
+    rememberShownValues();
 }
 
-void frmEditAnagrafica::cmdOk_Click()
+bool frmEditAnagrafica::saveRow()
 {
-    runReported(frmEditAnagraficaOwner, "cmdOk_Click", [this] {
-        if (m_txtCognome->text().trimmed().isEmpty()) {
-            MyMsgBox(QStringLiteral("Inserire la denominazione"), MsgBoxStyle::Exclamation, Title);
-            return;
-        }
-        const QString literal = QStringLiteral("='") + Pad(m_txtCognome->text()) + QStringLiteral("'");
-        QString query = QStringLiteral("select count(*) as conteggio from anagrafica where cognome ") + literal;
-        QString action = QStringLiteral("inserire");
-        if (!gNewRecord) {
-            query += QStringLiteral(" And anagraficaid <> ") + QString::number(gSelectedId);
-            action = QStringLiteral("modificare");
-        }
-        if (esisteRecordSQL(query)) {
-            MyMsgBox(QStringLiteral("Impossibile ") + action + QStringLiteral(" il record: denominazione duplicata."),
-                     MsgBoxStyle::Exclamation, Title);
-            return;
-        }
-        if (!ibanAccepted())
-            return;
-        const QString now = FormattaData(QDateTime::currentDateTime());
-        m_data.CurrentRow().setValue(gNewRecord ? QStringLiteral("DateTimeCreated") : QStringLiteral("DateTimeLastUpdated"), now);
-        m_data.DoAction(MyADODC::Update);
-        if (frmGeneralGrid* list = frmGeneralGrid::openList())
-            list->ReFillGrid();
-        done(QDialog::Accepted);
-    });
+    if (m_txtCognome->text().trimmed().isEmpty()) {
+        MyMsgBox(QStringLiteral("Inserire la denominazione"), MsgBoxStyle::Exclamation, Title);
+        return false;
+    }
+    const QString literal = QStringLiteral("='") + Pad(m_txtCognome->text()) + QStringLiteral("'");
+    QString query = QStringLiteral("select count(*) as conteggio from anagrafica where cognome ") + literal;
+    QString action = QStringLiteral("inserire");
+    if (!gNewRecord) {
+        query += QStringLiteral(" And anagraficaid <> ") + QString::number(gSelectedId);
+        action = QStringLiteral("modificare");
+    }
+    // A duplicate test that cannot run saves nothing; its failure was reported.
+    const std::optional<bool> duplicate = recordExistsSQL(query);
+    if (!duplicate)
+        return false;
+    if (*duplicate) {
+        MyMsgBox(QStringLiteral("Impossibile ") + action + QStringLiteral(" il record: denominazione duplicata."),
+                 MsgBoxStyle::Exclamation, Title);
+        return false;
+    }
+    if (!ibanAccepted())
+        return false;
+    const QString now = FormattaData(QDateTime::currentDateTime());
+    m_data.CurrentRow().setValue(gNewRecord ? QStringLiteral("DateTimeCreated") : QStringLiteral("DateTimeLastUpdated"), now);
+    m_data.DoAction(MyADODC::Update);
+    return true;
 }
 
 // An IBAN whose check digits do not match is most likely mistyped; the
@@ -119,24 +105,4 @@ bool frmEditAnagrafica::ibanAccepted() const
                         + QStringLiteral(" non è valido: le cifre di controllo non corrispondono. Salvare comunque?"),
                     MsgBoxStyle::YesNo, Title)
         == MsgBoxResult::Yes;
-}
-
-void frmEditAnagrafica::cmdCancel_Click()
-{
-    runReported(frmEditAnagraficaOwner, "cmdCancel_Click", [this] {
-        m_data.DoAction(MyADODC::CancelUpdate);
-        done(QDialog::Rejected);
-    });
-}
-
-void frmEditAnagrafica::done(int result)
-{
-    QDialog::done(result);
-    Form_Unload();
-}
-
-void frmEditAnagrafica::Form_Unload()
-{
-    traceProcedure(QStringLiteral("frmEditAnagrafica"), QStringLiteral("Form_Unload"));
-    gEditorOpen = false;
 }

@@ -15,7 +15,6 @@
 #include "lists/controls/ZeltXPDTPicker.h"
 #include "lists/controls/ZeltXPOptionButton.h"
 #include "lists/controls/ZeltXPTextBox.h"
-#include "lists/frmGeneralGrid.h"
 #include "reports/basPrintPreview.h"
 #include "shell/AppPictures.h"
 #include "shell/DisattivaTabstop.h"
@@ -30,7 +29,6 @@
 #include <cmath>
 
 namespace {
-constexpr ProcedureOwner frmEditPagamentiOwner{"frmEditPagamenti", ReportWording::Form};
 const FormRegistration registration("frmEditPagamenti", [] { return std::make_unique<frmEditPagamenti>(); });
 const QString Title = QStringLiteral("Vantrelo");
 const QString InvalidMovementDate = QStringLiteral("Formato della data del movimento non valido");
@@ -46,12 +44,11 @@ Control* named(QWidget* window, const char* name)
 }  // namespace
 
 frmEditPagamenti::frmEditPagamenti(QWidget* parent)
-    : QDialog(parent), m_cboAnagrafica(named<ZeltXPComboBox>(this, "cboAnagrafica")),
+    : EditorWindow("frmEditPagamenti", parent), m_cboAnagrafica(named<ZeltXPComboBox>(this, "cboAnagrafica")),
       m_txtDataPagamento(named<ZeltXPDTPicker>(this, "txtDataPagamento")), m_txtImporto(named<ZeltXPTextBox>(this, "txtImporto")),
       m_txtDataValuta(named<ZeltXPDTPicker>(this, "txtDataValuta")), m_txtCausale(named<ZeltXPTextBox>(this, "txtCausale")),
       m_txtNotePagamento(named<ZeltXPTextBox>(this, "txtNotePagamento")), m_optEntrata(nullptr), m_optUscita(nullptr)
 {
-    setObjectName(QStringLiteral("frmEditPagamenti"));
     QVBoxLayout* body = buildWindowFrame(*this, QStringLiteral("Movimenti"), QStringLiteral("Movimenti"),
                                          QStringLiteral("Aggiungi o modifica i movimenti di un conto corrente"),
                                          AppPictures::movements());
@@ -79,18 +76,8 @@ frmEditPagamenti::frmEditPagamenti(QWidget* parent)
     grid->addWidget(direction, grid->rowCount(), 1);
     body->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
     ZeltXPButton* print = makeButton(*this, "cmdPrint", QStringLiteral("S&tampa riepilogo"));
-    ZeltXPButton* ok = makeButton(*this, "cmdOK", QStringLiteral("Ok"));
-    ZeltXPButton* cancel = makeButton(*this, "cmdCancel", QStringLiteral("Annulla"));
-    cancel->setProperty("CausesValidation", false);
-    buttons->addWidget(print);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body->addLayout(buttons);
-    connect(ok, &ZeltXPButton::clicked, this, &frmEditPagamenti::cmdOk_Click);
-    connect(cancel, &ZeltXPButton::clicked, this, &frmEditPagamenti::cmdCancel_Click);
+    addCommandButtons(*body)->insertWidget(0, print);
     connect(print, &ZeltXPButton::clicked, this, &frmEditPagamenti::cmdPrint_Click);
 
     // The receipt lists the fields in this order.
@@ -106,14 +93,13 @@ frmEditPagamenti::frmEditPagamenti(QWidget* parent)
 
 void frmEditPagamenti::Form_Load()
 {
-    runReported(frmEditPagamentiOwner, "Form_Load", [this] {
+    runReported(owner(), "Form_Load", [this] {
         CenterForm(this);
         DisattivaTabstop(findChildren<QWidget*>());
         m_data.DatabaseFile(gDbPath);
         m_data.TableName(QStringLiteral("pagamenti"));
         loadAccounts();
-        gRsOpen(QStringLiteral("select * from pagamenti"));
-        bindControlsByName(*this, gRs.columnNames(), m_data);
+        bindControlsByName(*this, gRsFieldNames(QStringLiteral("select * from pagamenti")), m_data);
         if (gNewRecord) {
             m_data.DoAction(MyADODC::AddNew);
             m_optEntrata->setValue(true);
@@ -131,6 +117,7 @@ void frmEditPagamenti::Form_Load()
                 m_cboAnagrafica->setBoundValue(gSelectedAccountId);
         }
     });
+    rememberShownValues();
 }
 
 void frmEditPagamenti::loadAccounts()
@@ -164,17 +151,18 @@ void frmEditPagamenti::showEvent(QShowEvent* event)
 
 void frmEditPagamenti::Form_Activate()
 {
-    runReported(frmEditPagamentiOwner, "Form_Activate", [this] {
+    runReported(owner(), "Form_Activate", [this] {
         if (!gNewRecord)
             return;
         m_txtDataPagamento->setValue(QDate::currentDate());
         m_txtDataValuta->setDateText(QString());
+        rememberShownValues();
     });
 }
 
 void frmEditPagamenti::txtDataPagamento_Validate(bool& cancel)
 {
-    runReported(frmEditPagamentiOwner, "txtDataPagamento_Validate", [&] {
+    runReported(owner(), "txtDataPagamento_Validate", [&] {
         if (m_txtDataPagamento->holdsDate())
             return;
         MyMsgBox(InvalidMovementDate, MsgBoxStyle::Exclamation, Title);
@@ -222,51 +210,27 @@ QString frmEditPagamenti::refusal() const
     return QString();
 }
 
-void frmEditPagamenti::cmdOk_Click()
+bool frmEditPagamenti::saveRow()
 {
-    runReported(frmEditPagamentiOwner, "cmdOk_Click", [this] {
-        if (const QString refused = refusal(); !refused.isEmpty()) {
-            MyMsgBox(refused, MsgBoxStyle::Exclamation, Title);
-            return;
-        }
-        // Written with a decimal point whatever the locale the user typed it in.
-        const QString typed = m_txtImporto->text();
-        m_txtImporto->setText((m_optUscita->Value() ? QStringLiteral("-") : QString()) + sqlNumberText(*parseTypedAmount(typed)));
-        const QString now = FormattaData(QDateTime::currentDateTime());
-        m_data.CurrentRow().setValue(gNewRecord ? QStringLiteral("DateTimeCreated") : QStringLiteral("DateTimeLastUpdated"), now);
-        try {
-            m_data.DoAction(MyADODC::Update);
-        } catch (...) {
-            m_txtImporto->setText(typed);  // the window stays open showing what the user typed
-            throw;
-        }
-        if (frmGeneralGrid* list = frmGeneralGrid::openList())
-            list->ReFillGrid();
-        done(QDialog::Accepted);
-    });
-}
-
-void frmEditPagamenti::cmdCancel_Click()
-{
-    runReported(frmEditPagamentiOwner, "cmdCancel_Click", [this] {
-        m_data.DoAction(MyADODC::CancelUpdate);
-        done(QDialog::Rejected);
-    });
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        MyMsgBox(refused, MsgBoxStyle::Exclamation, Title);
+        return false;
+    }
+    // Written with a decimal point whatever the locale the user typed it in.
+    const QString typed = m_txtImporto->text();
+    m_txtImporto->setText((m_optUscita->Value() ? QStringLiteral("-") : QString()) + sqlNumberText(*parseTypedAmount(typed)));
+    const QString now = FormattaData(QDateTime::currentDateTime());
+    m_data.CurrentRow().setValue(gNewRecord ? QStringLiteral("DateTimeCreated") : QStringLiteral("DateTimeLastUpdated"), now);
+    try {
+        m_data.DoAction(MyADODC::Update);
+    } catch (...) {
+        m_txtImporto->setText(typed);  // the window stays open showing what the user typed
+        throw;
+    }
+    return true;
 }
 
 void frmEditPagamenti::cmdPrint_Click()
 {
-    runReported(frmEditPagamentiOwner, "cmdPrint_Click", [this] { printThisForm(*this, m_web); });
-}
-
-void frmEditPagamenti::done(int result)
-{
-    QDialog::done(result);
-    Form_Unload();
-}
-
-void frmEditPagamenti::Form_Unload()
-{
-    traceProcedure(QStringLiteral("frmEditPagamenti"), QStringLiteral("Form_Unload"));
-    gEditorOpen = false;
+    runReported(owner(), "cmdPrint_Click", [this] { printThisForm(*this, m_web); });
 }

@@ -9,16 +9,21 @@
 #include "core/PromptService.h"
 #include "core/basGeneral.h"
 #include "core/basGeneralCustom.h"
+#include "lists/TypedAmount.h"
+#include "lists/controls/CellText.h"
 #include "lists/controls/Twips.h"
 #include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPForm.h"
 #include "lists/controls/ZeltXPLabel.h"
 #include "lists/controls/ZeltXPListBox.h"
 #include "reports/ListExport.h"
+#include "reports/QueryProgressWindow.h"
 #include "reports/basPrintPreview.h"
 #include "shell/AppPictures.h"
 #include "shell/DisattivaTabstop.h"
 
+#include <QApplication>
+#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QSizeGrip>
@@ -39,6 +44,8 @@ constexpr int ButtonWidth = 1500;
 constexpr int ButtonHeight = 435;
 constexpr int GridLeft = 120;
 constexpr int GridTop = 1200;
+// A print preview of a longer list takes long enough to ask first.
+constexpr int PrintRowsWithoutAsking = 10000;
 
 QPointer<frmGeneralGrid>& currentList()
 {
@@ -90,6 +97,14 @@ double amountOf(const QVariant& value)
     }
 }
 
+bool confirmLongPrint(int rows)
+{
+    return MyMsgBox(QStringLiteral("L'elenco da stampare contiene ") + QLocale().toString(rows)
+                        + QStringLiteral(" righe: la preparazione dell'anteprima di stampa può richiedere molto tempo. Vuoi continuare?"),
+                    MsgBoxStyle::YesNo, Title)
+        == MsgBoxResult::Yes;
+}
+
 // The amount field is the last "Import*" one; "*ID" fields are hidden.
 int amountFieldHidingKeys(ZeltXPListBox& grid)
 {
@@ -104,13 +119,43 @@ int amountFieldHidingKeys(ZeltXPListBox& grid)
     return amountField;
 }
 
-double columnTotal(const ZeltXPListBox& grid, int field)
+// The first row of a query into the shared result set; empty without one.
+std::vector<QVariant> firstRow(const QString& sql)
 {
-    double total = 0;
-    for (int row = 0; row < grid.BoundRecordset().RecordCount(); ++row)
-        total += amountOf(grid.CellValue(row, field));
-    return total;
+    gRs = Recordset();
+    gRsOpen(sql);
+    std::vector<QVariant> row;
+    if (gRs.isOpen() && !gRs.Eof())
+        for (int i = 0; i < gRs.Fields().Count(); ++i)
+            row.push_back(gRs.Fields()[i].Value());
+    CloseDb();
+    return row;
 }
+
+// Empty when the record is no longer there.
+std::optional<QString> accountDescription(qint64 key)
+{
+    const auto row = firstRow(QStringLiteral("select Cognome from Anagrafica where ANAGRAFICAID = ") + QString::number(key));
+    if (row.empty())
+        return std::nullopt;
+    return row[0].toString();
+}
+
+// Date, amount and causale of a movement, as the user reads them.
+std::optional<QString> movementDescription(qint64 key)
+{
+    const auto row = firstRow(QStringLiteral("select DataPagamento, Importo, Causale from Pagamenti where PagamentiID = ")
+                              + QString::number(key));
+    if (row.empty())
+        return std::nullopt;
+    const auto date = storedDateTime(row[0].toString());
+    const auto amount = storedAmount(row[1]);
+    return QStringList{date ? date->toString(QStringLiteral("dd/MM/yyyy")) : row[0].toString(),
+                       amount ? moneyText(*amount) + QStringLiteral(" €") : row[1].toString(), row[2].toString()}
+        .join(QStringLiteral(" - "));
+}
+
+double columnTotal(const ZeltXPListBox& grid, int field) { return grid.BoundRecordset().columnTotal(field, amountOf); }
 }  // namespace
 
 frmGeneralGrid::frmGeneralGrid(QWidget* parent)
@@ -142,6 +187,8 @@ frmGeneralGrid::frmGeneralGrid(QWidget* parent)
     m_grid->setGeometry(twipsRect(GridLeft, GridTop, 14880 - 2 * GridLeft, 8550 - 3 * GridTop / 2));
     connect(m_grid, &ZeltXPListBox::Click, this, &frmGeneralGrid::grid_Click);
     connect(m_grid, &ZeltXPListBox::DblClick, this, &frmGeneralGrid::grid_DblClick);
+    connect(m_grid, &ZeltXPListBox::RowColChange, this, &frmGeneralGrid::grid_RowColChange);
+    connect(m_grid, &ZeltXPListBox::KeyDown, this, &frmGeneralGrid::grid_KeyDown);
 
     m_lblTotaleImporti->setObjectName(QStringLiteral("lblTotaleImporti"));
     m_lblTotaleImporti->setCaption(QStringLiteral("Importo Totale"));
@@ -166,6 +213,7 @@ ZeltXPButton* frmGeneralGrid::addButton(const char* name, const char* caption, i
     button->setObjectName(QString::fromLatin1(name));
     button->setCaption(QString::fromUtf8(caption));
     button->setGeometry(twipsRect(left, ButtonTop, ButtonWidth, ButtonHeight));
+    button->setAutoDefault(false);  // Enter belongs to the grid's current row
     connect(button, &ZeltXPButton::clicked, this, command);
     return button;
 }
@@ -273,8 +321,9 @@ void frmGeneralGrid::FillGridReportistica()
         button("cmdEsportaDati")->move(button("cmdDelete")->x(), button("cmdEsportaDati")->y());
         {
             const ReadOnlyQueries readOnly(gDbConnection.get());  // a report only reads, whatever it stores
+            const QueryProgressWindow progress(gDbConnection.get(), QApplication::activeWindow());
             if (!openListQuery(sql))
-                return;
+                return;  // failed (reported) or cancelled: the grid keeps what it showed
         }
         m_grid->LoadRecordset(gRs, QStringLiteral("Nessun record"));
         m_grid->Redraw();
@@ -317,10 +366,29 @@ void frmGeneralGrid::MiglioraIntestazioni()
 
 void frmGeneralGrid::grid_Click()
 {
-    runReported(frmGeneralGridOwner, "grid_Click", [this] {
-        if (gEditorOpen)
-            return;
-        gSelectedId = keyOf(m_grid->SelectedText(0));
+    runReported(frmGeneralGridOwner, "grid_Click", [this] { selectCurrentRow(); });
+}
+
+void frmGeneralGrid::grid_RowColChange()
+{
+    runReported(frmGeneralGridOwner, "grid_RowColChange", [this] { selectCurrentRow(); });
+}
+
+void frmGeneralGrid::selectCurrentRow()
+{
+    if (gEditorOpen)
+        return;
+    gSelectedId = keyOf(m_grid->SelectedText(0));
+}
+
+// Enter opens the current row as a double-click does; Delete asks to delete it.
+void frmGeneralGrid::grid_KeyDown(int key)
+{
+    runReported(frmGeneralGridOwner, "grid_KeyDown", [this, key] {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            grid_DblClick();
+        else if (key == Qt::Key_Delete && !button("cmdDelete")->isHidden())
+            cmdDelete_Click();
     });
 }
 
@@ -369,22 +437,37 @@ void frmGeneralGrid::cmdDelete_Click()
     });
 }
 
+// The question names the record on its second line; false without a Yes,
+// or when the record is no longer there.
+bool frmGeneralGrid::confirmDelete(const std::optional<QString>& description)
+{
+    if (!description)
+        return false;
+    return MyMsgBox(QStringLiteral("Sei sicuro di voler eliminare il record?\n") + *description, MsgBoxStyle::YesNo, Title)
+        == MsgBoxResult::Yes;
+}
+
 void frmGeneralGrid::EliminaAnagrafica(qint64 key)
 {
-    runReported(frmGeneralGridOwner, "EliminaAnagrafica", [key] {
-        if (esisteRecord(QStringLiteral("Pagamenti"), QStringLiteral("anagraficaID"), QString::number(key), QStringLiteral("N"))) {
+    runReported(frmGeneralGridOwner, "EliminaAnagrafica", [this, key] {
+        // A guard that cannot run refuses the delete; its failure was reported.
+        const std::optional<bool> hasMovements =
+            recordExists(QStringLiteral("Pagamenti"), QStringLiteral("anagraficaID"), QString::number(key), QStringLiteral("N"));
+        if (!hasMovements)
+            return;
+        if (*hasMovements) {
             MyMsgBox(QStringLiteral("Impossibile eliminare il record. Esistono movimenti collegati."), MsgBoxStyle::Exclamation, Title);
             return;
         }
-        if (MyMsgBox(QStringLiteral("Sei sicuro di voler eliminare il record?"), MsgBoxStyle::YesNo, Title) == MsgBoxResult::Yes)
+        if (confirmDelete(accountDescription(key)))
             gDbExecute(QStringLiteral("DELETE From Anagrafica WHERE ANAGRAFICAID = ") + QString::number(key));
     });
 }
 
 void frmGeneralGrid::EliminaPagamento(qint64 key)
 {
-    runReported(frmGeneralGridOwner, "EliminaPagamento", [key] {
-        if (MyMsgBox(QStringLiteral("Sei sicuro di voler eliminare il record?"), MsgBoxStyle::YesNo, Title) == MsgBoxResult::Yes)
+    runReported(frmGeneralGridOwner, "EliminaPagamento", [this, key] {
+        if (confirmDelete(movementDescription(key)))
             gDbExecute(QStringLiteral("DELETE From Pagamenti WHERE PagamentiID = ") + QString::number(key));
     });
 }
@@ -415,6 +498,8 @@ void frmGeneralGrid::cmdApriPagamenti_Click()
 void frmGeneralGrid::cmdPrintGrid_Click()
 {
     runReported(frmGeneralGridOwner, "cmdPrintGrid_Click", [this] {
+        if (m_grid->RowCount() > PrintRowsWithoutAsking && !confirmLongPrint(m_grid->RowCount()))
+            return;
         gPrintSkipColumns = {0};
         initPrintPreview(m_web);
         printWebSubtitle(m_web, getSetting(QStringLiteral("INTESTAZ")));

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class ZeltXPButton;
 class ZeltXPForm;
 class ZeltXPLabel;
@@ -29,6 +31,8 @@ public:
 
     void grid_Click();
     void grid_DblClick();
+    void grid_RowColChange();
+    void grid_KeyDown(int key);
     void cmdAdd_Click();
     void cmdDelete_Click();
     void cmdSelect_Click();
@@ -52,6 +56,8 @@ private:
     void EliminaAnagrafica(qint64 key);
     void EliminaPagamento(qint64 key);
     void showTotal(const QString& caption);
+    void selectCurrentRow();
+    bool confirmDelete(const std::optional<QString>& description);
     void openWindowOfMode(const QString& prefix);
     ZeltXPButton* addButton(const char* name, const char* caption, int left, void (frmGeneralGrid::*command)());
 

@@ -18,6 +18,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ namespace GridExport {
 namespace {
 
 constexpr qsizetype MaxCellBytes = 32767;  // the most a spreadsheet cell holds
+// Up to this many rows the clipboard also carries the list as a table; a
+// longer list goes as text only, which every spreadsheet pastes.
+constexpr int ClipboardTableRows = 10000;
 
 // UTF-8 of a cell text, cut to what a cell holds without splitting a character.
 QByteArray cellUtf8(const QString& text)
@@ -61,17 +65,49 @@ std::vector<Column> visibleColumns(const ZeltXPListBox& grid)
     throw AppError::about(ErrorNumber::PathFileAccess, path + QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
 
-void commit(QSaveFile& file, const QByteArray& bytes)
+void commit(QSaveFile& file)
 {
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.commit())
         failWrite(file.fileName(), file.errorString());
 }
 
+// Rows of text gathered and written out as UTF-8 a batch at a time, so a
+// long list never sits whole in memory; without a device it gathers all.
+class BatchedText {
+public:
+    explicit BatchedText(QFileDevice* out = nullptr) : m_out(out) {}
+    BatchedText& operator+=(const QString& text)
+    {
+        m_text += text;
+        return *this;
+    }
+    void endRow()
+    {
+        if (m_out && ++m_rows % BatchRows == 0)
+            flush();
+    }
+    void flush()
+    {
+        assert(m_out);
+        const QByteArray bytes = m_text.toUtf8();
+        if (m_out->write(bytes) != bytes.size())
+            failWrite(m_out->fileName(), m_out->errorString());
+        m_text.clear();
+    }
+    const QString& text() const { return m_text; }
+
+private:
+    static constexpr int BatchRows = 4096;
+    QFileDevice* m_out;
+    QString m_text;
+    int m_rows = 0;
+};
+
 QString htmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
 
-QString htmlTable(const ZeltXPListBox& grid, const std::vector<Column>& columns)
+void writeHtmlTable(const ZeltXPListBox& grid, const std::vector<Column>& columns, BatchedText& html)
 {
-    QString html = QStringLiteral("<table>\n<thead><tr>");
+    html += QStringLiteral("<table>\n<thead><tr>");
     for (const Column& column : columns)
         html += QStringLiteral("<th>") + htmlEscaped(column.heading) + QStringLiteral("</th>");
     html += QStringLiteral("</tr></thead>\n<tbody>\n");
@@ -80,9 +116,9 @@ QString htmlTable(const ZeltXPListBox& grid, const std::vector<Column>& columns)
         for (const Column& column : columns)
             html += QStringLiteral("<td>") + htmlEscaped(grid.CellText(row, column.field)) + QStringLiteral("</td>");
         html += QStringLiteral("</tr>\n");
+        html.endRow();
     }
     html += QStringLiteral("</tbody>\n</table>");
-    return html;
 }
 
 // One line per row for a spreadsheet paste: tabs and line breaks inside a
@@ -150,7 +186,9 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
     if (grid.RowCount() >= int(LXW_ROW_MAX))
         throw AppError::about(ErrorNumber::InvalidProcedureCall, QStringLiteral("troppe righe per un foglio di calcolo"));
     const QByteArray file = QFile::encodeName(path);
-    lxw_workbook* raw = workbook_new(file.constData());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;  // each row goes to disk as the next one starts
+    lxw_workbook* raw = workbook_new_opt(file.constData(), &options);
     if (!raw)
         failWrite(path, QStringLiteral("impossibile creare la cartella di lavoro"));
     std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(raw);
@@ -167,6 +205,8 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
     auto writeText = [sheet](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format) {
         worksheet_write_string(sheet, row, col, cellUtf8(text).constData(), format);
     };
+    for (size_t c = 0; c < columns.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columns[c].heading.startsWith(QLatin1String("Data")) ? 20 : 16, nullptr);
     for (size_t c = 0; c < columns.size(); ++c)
         writeText(0, lxw_col_t(c), columns[c].heading, bold);
     for (int row = 0; row < grid.RowCount(); ++row) {
@@ -199,8 +239,6 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
             }
         }
     }
-    for (size_t c = 0; c < columns.size(); ++c)
-        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columns[c].heading.startsWith(QLatin1String("Data")) ? 20 : 16, nullptr);
     const lxw_error result = workbook_close(workbook.release());
     if (result != LXW_NO_ERROR)
         failWrite(path, QString::fromUtf8(lxw_strerror(result)));
@@ -236,24 +274,33 @@ void toClipboard(const ZeltXPListBox& grid)
     }
     auto data = std::make_unique<QMimeData>();
     data->setText(text);
-    data->setHtml(QStringLiteral("<html><body>") + htmlTable(grid, columns) + QStringLiteral("</body></html>"));
+    if (grid.RowCount() <= ClipboardTableRows) {
+        BatchedText html;
+        html += QStringLiteral("<html><body>");
+        writeHtmlTable(grid, columns, html);
+        html += QStringLiteral("</body></html>");
+        data->setHtml(html.text());
+    }
     QGuiApplication::clipboard()->setMimeData(data.release());
 }
 
 void toHtml(const ZeltXPListBox& grid, const QString& path)
 {
-    const QString html = QStringLiteral(
-                             "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\"/>\n"
-                             "<title>Esportazione dati</title>\n<style>\n"
-                             "table { border-collapse: collapse; font-family: Arial, sans-serif; font-size: 10pt; }\n"
-                             "th, td { border: 1px solid #336699; padding: 3px; }\n"
-                             "th { background-color: #336699; color: #FFFFFF; }\n"
-                             "</style>\n</head>\n<body>\n")
-        + htmlTable(grid, visibleColumns(grid)) + QStringLiteral("\n</body>\n</html>\n");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         failWrite(path, file.errorString());
-    commit(file, html.toUtf8());
+    BatchedText html(&file);
+    html += QStringLiteral(
+        "<!DOCTYPE html>\n<html lang=\"it\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+        "<title>Esportazione dati</title>\n<style>\n"
+        "table { border-collapse: collapse; font-family: Arial, sans-serif; font-size: 10pt; }\n"
+        "th, td { border: 1px solid #336699; padding: 3px; }\n"
+        "th { background-color: #336699; color: #FFFFFF; }\n"
+        "</style>\n</head>\n<body>\n");
+    writeHtmlTable(grid, visibleColumns(grid), html);
+    html += QStringLiteral("\n</body>\n</html>\n");
+    html.flush();
+    commit(file);
 }
 
 void toXml(const ZeltXPListBox& grid, const QString& path)
@@ -262,8 +309,10 @@ void toXml(const ZeltXPListBox& grid, const QString& path)
     QStringList elements;
     for (const Column& column : columns)
         elements << xmlElementName(column.name);
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        failWrite(path, file.errorString());
+    QXmlStreamWriter xml(&file);  // written to the file as it goes
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("Dati"));
@@ -275,10 +324,9 @@ void toXml(const ZeltXPListBox& grid, const QString& path)
     }
     xml.writeEndElement();
     xml.writeEndDocument();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (xml.hasError())
         failWrite(path, file.errorString());
-    commit(file, bytes);
+    commit(file);
 }
 
 }  // namespace GridExport

@@ -12,7 +12,9 @@ class VantreloApp : public QObject {
 public:
     VantreloApp();
     ~VantreloApp() override;
-    void start();
+    // False when the database file cannot be used: the cause has been
+    // shown and the program ends.
+    bool start();
 
 signals:
     void finished();

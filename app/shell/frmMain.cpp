@@ -117,7 +117,13 @@ void frmMain::cmdCambiaIntestazione_Click()
             MyMsgBox(QStringLiteral("Intestazione non modificata"), MsgBoxStyle::Exclamation, Title);
             return;
         }
-        gDbExecute(QStringLiteral("update settings set value='") + Pad(answer) + QStringLiteral("' where mnemocode='INTESTAZ'"));
+        // Success is shown only for a heading that was really stored.
+        qint64 rows = 0;
+        if (!gDbExecute(QStringLiteral("update settings set value='") + Pad(answer) + QStringLiteral("' where mnemocode='INTESTAZ'"), &rows)
+            || rows == 0) {
+            MyMsgBox(QStringLiteral("Intestazione non modificata"), MsgBoxStyle::Exclamation, Title);
+            return;
+        }
         MyMsgBox(QStringLiteral("Intestazione aggiornata con successo"), MsgBoxStyle::Information, Title);
     }, Arming::Always);
 }

@@ -44,16 +44,8 @@ protected:
         return std::make_unique<frmGeneralGrid>();
     }
 
-    // True when the window was opened, or asked for while its class does not exist yet.
-    bool asked(const QString& className)
-    {
-        if (forms->shown.contains(className))
-            return true;
-        for (const QString& message : prompts->messages())
-            if (message.contains(className))
-                return true;
-        return false;
-    }
+    // True when a window of the class was really shown.
+    bool opened(const QString& className) { return forms->shown.contains(className); }
 
     QStringList queriesLogged() const
     {

@@ -1,5 +1,6 @@
 #include "lists/controls/RecordsetModel.h"
 
+#include "core/AppError.h"
 #include "lists/controls/CellText.h"
 
 void RecordsetModel::load(const Recordset& records)
@@ -34,10 +35,18 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows)
         return {};
+    if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
+        return {};
+    QVariant value;
+    try {
+        value = m_records.cell(index.row(), index.column());
+    } catch (const AppError&) {
+        return {};  // a page that cannot be read shows empty cells rather than stop the window
+    }
+    const QString field = m_records.columnNames().value(index.column());
     if (role == Qt::DisplayRole)
-        return shownCellText(m_records.columnNames().value(index.column()), m_records.cell(index.row(), index.column()));
-    if (role == Qt::TextAlignmentRole
-        && alignsRight(m_records.columnNames().value(index.column()), m_records.cell(index.row(), index.column())))
+        return shownCellText(field, value);
+    if (alignsRight(field, value))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

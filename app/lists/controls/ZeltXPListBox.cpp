@@ -6,6 +6,7 @@
 #include "reports/GridExport.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -39,6 +40,12 @@ ZeltXPListBox::ZeltXPListBox(QWidget* parent) : QTableView(parent)
     setWordWrap(false);
     connect(this, &QTableView::clicked, this, [this] { emit Click(); });
     connect(this, &QTableView::doubleClicked, this, [this] { emit DblClick(); });
+    // The current row is the selected one, however it was reached.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid())
+            selectionModel()->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit RowColChange(); });
 }
 
 void ZeltXPListBox::LoadRecordset(const Recordset& records, const QString& emptyText)
@@ -130,4 +137,22 @@ void ZeltXPListBox::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.drawText(viewport()->rect().adjusted(8, 8, -8, -8), Qt::AlignHCenter | Qt::AlignTop, m_emptyText);
+}
+
+void ZeltXPListBox::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyDown(event->key());
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// Home and End go to the first and last row, as in a list of records.
+QModelIndex ZeltXPListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (cursorAction == MoveHome || cursorAction == MoveEnd)
+        modifiers |= Qt::ControlModifier;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }

@@ -46,9 +46,16 @@ public:
 signals:
     void Click();
     void DblClick();
+    // The selected row changed, by mouse, keys or keyboard search.
+    void RowColChange();
+    // A key pressed on the grid. Enter stays with the grid: the window's
+    // default button does not take it.
+    void KeyDown(int key);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void requireCell(int row, int field) const;

@@ -4,11 +4,10 @@
 #include "codecs/png/PngPropertyStore.h"
 #include "image/object/PremultipliedAlpha.h"
 #include "codecs/png/ZlibBinding.h"
+#include "platform/text/Ansi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -38,34 +37,6 @@ QByteArray compressWith(const ZlibBinding& zlib, const uchar* data, size_t lengt
     QByteArray out(qsizetype(outLength), Qt::Uninitialized);
     ok = zlib.compress(reinterpret_cast<uchar*>(out.data()), outLength, data, length) == 0;
     out.resize(ok ? qsizetype(outLength) : 0);
-    return out;
-}
-
-// Single-byte text in the Western Windows code page; unmappable characters become "?".
-QByteArray toAnsi(const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    QByteArray out(utf8.size(), Qt::Uninitialized);
-    iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
-    if (cd == iconv_t(-1))
-        return text.toLatin1();
-    char* in = const_cast<char*>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
-    char* outPtr = out.data();
-    size_t outLeft = size_t(out.size());
-    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) == size_t(-1)) {
-        if (outLeft == 0)
-            break;
-        // Skip one undecodable character, writing a replacement.
-        *outPtr++ = '?';
-        --outLeft;
-        do {
-            ++in;
-            --inLeft;
-        } while (inLeft > 0 && (uchar(*in) & 0xC0) == 0x80);
-    }
-    iconv_close(cd);
-    out.resize(qsizetype(outPtr - out.data()));
     return out;
 }
 
@@ -431,7 +402,7 @@ bool PngEncoder::appendTextChunks(QByteArray& png, bool leading) const
                                         zw::pngProp_Software, zw::pngProp_Disclaimer, zw::pngProp_Warning,
                                         zw::pngProp_Source, zw::pngProp_Comment};
     auto writeText = [&](const QString& keyword, const QString& text) {
-        ok = appendChunk(png, m_zlib, png::kTEXT, toAnsi(keyword) + '\0' + toAnsi(text)) && ok;
+        ok = appendChunk(png, m_zlib, png::kTEXT, zw::ansi::fromUnicode(keyword) + '\0' + zw::ansi::fromUnicode(text)) && ok;
     };
     auto writeStandard = [&](int id) {
         if (m_properties.isSet(id))
@@ -446,12 +417,12 @@ bool PngEncoder::appendTextChunks(QByteArray& png, bool leading) const
         writeStandard(id);
     for (const PngPropertyStore::CustomText& custom : m_properties.customTexts()) {
         if (custom.text.size() > kZtxtThreshold) {
-            const QByteArray text = toAnsi(custom.text);
+            const QByteArray text = zw::ansi::fromUnicode(custom.text);
             bool compressed = false;
             const QByteArray data = compressWith(
                 m_zlib, reinterpret_cast<const uchar*>(text.constData()), size_t(text.size()), compressed);
             if (compressed) {
-                ok = appendChunk(png, m_zlib, png::kZTXT, toAnsi(custom.keyword) + '\0' + '\0' + data) && ok;
+                ok = appendChunk(png, m_zlib, png::kZTXT, zw::ansi::fromUnicode(custom.keyword) + '\0' + '\0' + data) && ok;
                 continue;
             }
         }

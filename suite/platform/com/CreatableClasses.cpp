@@ -1,6 +1,8 @@
 #include "platform/com/CreatableClasses.h"
 
+#include <zeltwerk2010/IXP.h>
 #include <zeltwerk2010/clsDIB.h>
+#include <zeltwerk2010/clsDIBSurface.h>
 #include <zeltwerk2010/clsDragDrop.h>
 #include <zeltwerk2010/clsFields.h>
 #include <zeltwerk2010/clsGIF.h>
@@ -35,6 +37,8 @@ std::span<const CreatableClass> creatableClasses()
         creatable<clsToolTip>(),
         creatable<clsDragDrop>(),
         creatable<clsFields>(),
+        creatable<IXP>(),
+        creatable<clsDIBSurface>(),
     };
     return table;
 }

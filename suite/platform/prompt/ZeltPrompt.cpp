@@ -1,6 +1,7 @@
 #include <zeltwerk2010/ZeltPrompt.h>
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace zw {
@@ -19,6 +20,13 @@ public:
         if (!yesNo)
             return PromptResultOk;
         return pressed == QMessageBox::Yes ? PromptResultYes : PromptResultNo;
+    }
+
+    QString chooseFolder(const QString& title, QWidget* owner) override
+    {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return {};
+        return QFileDialog::getExistingDirectory(owner, title, QString(), QFileDialog::ShowDirsOnly);
     }
 
 private:
@@ -50,6 +58,21 @@ int ScriptedPromptService::messageBox(const QString& prompt, int style, const QS
     const int answer = m_answers.front();
     m_answers.pop_front();
     return answer;
+}
+
+QString PromptService::chooseFolder(const QString&, QWidget*)
+{
+    return {};
+}
+
+QString ScriptedPromptService::chooseFolder(const QString& title, QWidget*)
+{
+    m_shown.append(title);
+    if (m_folders.empty())
+        return {};
+    QString folder = m_folders.front();
+    m_folders.pop_front();
+    return folder;
 }
 
 PromptService& prompts()

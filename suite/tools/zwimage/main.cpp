@@ -3,6 +3,8 @@
 //   zwimage [--no-bridge] [--no-zlib] convert IN OUT
 //   zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...
 //   zwimage frames IN PREFIX
+//   zwimage barcode TEXT OUT [--height H] [--label 0..6]
+#include "BarcodeCommand.h"
 #include "GifFrames.h"
 #include "ImageWriters.h"
 
@@ -41,7 +43,8 @@ int usage(const QString& problem)
                                  "       zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...\n"
                                  "         steps, applied in order: smooth | nearest | trim | scale=WxH | fit=WxH\n"
                                  "         | rotate=DEGREES | grey=FORMULA (0..7) | shadow=BLUR (0..10)\n"
-                                 "       zwimage frames IN PREFIX")
+                                 "       zwimage frames IN PREFIX\n"
+                                 "       zwimage barcode TEXT OUT [--height H] [--label 0..6]")
                       .arg(supportedExtensions()));
     return ExitUsage;
 }
@@ -219,6 +222,29 @@ int runConvert(const QString& input, const QString& output, const QStringList& s
     return ExitOk;
 }
 
+// Options of `barcode`: the bar height (default 20) and the label position
+// (default 5, centred below).
+int runBarcode(const QString& text, const QString& output, const QStringList& options)
+{
+    constexpr int MaxHeight = 10000, MaxLabel = 6;
+    int height = 20, label = 5;
+    for (qsizetype i = 0; i < options.size(); i += 2) {
+        bool ok = i + 1 < options.size();
+        const int value = ok ? options[i + 1].toInt(&ok) : 0;
+        if (ok && options[i] == QLatin1String("--height") && value > 0 && value <= MaxHeight)
+            height = value;
+        else if (ok && options[i] == QLatin1String("--label") && value >= 0 && value <= MaxLabel)
+            label = value;
+        else
+            return usage(QStringLiteral("barcode options: --height 1..%1, --label 0..%2").arg(MaxHeight).arg(MaxLabel));
+    }
+    const ImageWriter* writer = writerForFile(output);
+    if (!writer)
+        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+    QString error;
+    return writeBarcode(text, output, *writer, height, label, error) ? ExitOk : fail(error);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -231,8 +257,11 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     zw::installPromptService(std::make_shared<ConsolePrompts>());
 
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() >= 3 && arguments[0] == QLatin1String("barcode"))
+        return runBarcode(arguments[1], arguments[2], arguments.mid(3));
     QStringList words;
-    for (const QString& argument : app.arguments().mid(1)) {
+    for (const QString& argument : arguments) {
         if (argument == QLatin1String("--no-bridge"))
             zw::setBridgeDisabled(true);
         else if (argument == QLatin1String("--no-zlib"))
@@ -254,7 +283,7 @@ int main(int argc, char** argv)
     if (command == QLatin1String("render") && words.size() >= 3)
         return runConvert(words[0], words[1], words.mid(2));
     if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames")
-        || command == QLatin1String("render"))
+        || command == QLatin1String("render") || command == QLatin1String("barcode"))
         return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
     return usage(QStringLiteral("unknown command %1").arg(command));
 }

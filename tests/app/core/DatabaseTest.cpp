@@ -183,3 +183,20 @@ TEST_F(Database, ReadOnlyQueriesRefuseEveryChangeUntilTheScopeEnds)
     connection.execute("insert into t (nome) values ('c')");  // writes again after the scope
     EXPECT_EQ(scalar("select count(*) from t"), "3");
 }
+
+TEST_F(Database, ForeignKeysKeepMovementsWithTheirAccount)
+{
+    sql("create table Anagrafica (ANAGRAFICAID integer primary key, Cognome text);"
+        "create table Pagamenti (PagamentiID integer primary key, ANAGRAFICAID integer references Anagrafica (ANAGRAFICAID));"
+        "insert into Anagrafica values (1, 'Banca Uno'), (2, 'Banca Due'); insert into Pagamenti values (1, 1);");
+    OpenDb();
+    qint64 rows = -1;
+    EXPECT_FALSE(gDbExecute("DELETE From Anagrafica WHERE ANAGRAFICAID = 1", &rows));
+    EXPECT_EQ(rows, 0);
+    EXPECT_FALSE(gDbExecute("insert into Pagamenti values (2, 9)"));
+    EXPECT_TRUE(gDbExecute("DELETE From Anagrafica WHERE ANAGRAFICAID = 2", &rows));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(scalar("select group_concat(ANAGRAFICAID) from Anagrafica"), "1");
+    EXPECT_EQ(scalar("select group_concat(PagamentiID) from Pagamenti"), "1");
+    EXPECT_TRUE(prompts->messages().isEmpty());
+}

@@ -70,7 +70,11 @@ TEST_F(Diagnostics, UnwritableLogIsReportedOnceWithoutFeedingOnItself)
     QDir(m_dir.path()).mkdir("socievo20.log");  // the log cannot be opened
     gLogStatus = "ON";
     traceProcedure("frmMain", "cmdInfo_Click");
-    ASSERT_EQ(prompts->messages().size(), 1);
+    addToLog("Executing: x");
+    MyMsgBox("Fatto", 64, "Vantrelo");
+    traceProcedure("frmMain", "cmdBackup_Click");
+    ASSERT_EQ(prompts->messages().size(), 2);  // the report, then "Fatto": the log is given up for the run
+    EXPECT_FALSE(isLogOn());
     EXPECT_EQ(prompts->messages()[0],
               "Errore n. 75 (Errore di accesso al percorso/file) nalla procedura addToLog del Modulo basGeneralCustom");
 }

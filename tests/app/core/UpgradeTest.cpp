@@ -68,15 +68,49 @@ TEST_F(Upgrade, ThirtyFirstStatementIsReported)
 
 TEST_F(Upgrade, ReportScriptRunsEveryLineAtEveryStart)
 {
+    sql("create table reportistica (ordine integer, titolo text);");
     // CR LF, a lone CR and the code page's own letters.
-    writeScript("create table r (t text)\r\ninsert into r values ('perch\xE8')\rinsert into r values ('b')\r\n");
+    writeScript("delete from reportistica\r\ninsert into reportistica values (1, 'perch\xE8')\rinsert into reportistica values "
+                "(2, 'b')\r\nupdate settings set value = 'ON' where mnemocode = 'SPECIALFUNCTIONS'\r\n");
     start();
-    EXPECT_EQ(scalar("select count(*) from r"), "2");
-    EXPECT_EQ(scalar("select t from r order by rowid"), QString::fromUtf8("perch\xC3\xA8"));
+    EXPECT_EQ(scalar("select count(*) from reportistica"), "2");
+    EXPECT_EQ(scalar("select titolo from reportistica order by ordine"), QString::fromUtf8("perch\xC3\xA8"));
+    EXPECT_EQ(scalar("select value from settings where mnemocode = 'SPECIALFUNCTIONS'"), "ON");
+    sql("insert into reportistica values (3, 'c');");
     start();
-    EXPECT_EQ(scalar("select count(*) from r"), "4");
+    EXPECT_EQ(scalar("select count(*) from reportistica"), "2");
     EXPECT_TRUE(QFile::exists(path("nuovireport.sql")));
     EXPECT_TRUE(prompts->prompts().empty());
+}
+
+TEST_F(Upgrade, ReportScriptMayChangeOnlyReportsAndSettings)
+{
+    sql("create table reportistica (ordine integer, titolo text);"
+        "create table Pagamenti (PagamentiID integer primary key, Importo real); insert into Pagamenti values (1, 10), (2, 20);"
+        "insert into Anagrafica (Cognome) values ('Banca Uno');");
+    writeScript("insert into reportistica values (1, 'Saldo')\r\n"
+                "drop table Pagamenti\r\n"
+                "delete from Anagrafica\r\n"
+                "update Pagamenti set Importo = 0\r\n"
+                "insert into settings (mnemocode, value) values ('NUOVA', 'x')\r\n"
+                "create table estranea (x)\r\n"
+                "pragma foreign_keys = off\r\n");
+    start();
+    EXPECT_EQ(scalar("select group_concat(PagamentiID || ':' || Importo) from Pagamenti"), "1:10.0,2:20.0");
+    EXPECT_EQ(scalar("select Cognome from Anagrafica"), "Banca Uno");
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name = 'estranea'"), "0");
+    EXPECT_EQ(scalar("select titolo from reportistica"), "Saldo");
+    EXPECT_EQ(scalar("select value from settings where mnemocode = 'NUOVA'"), "x");
+    const QString refused = QString::fromUtf8(
+        "Istruzioni di nuovireport.sql non eseguite: lo script può modificare soltanto le tabelle reportistica e settings.\n"
+        "riga 2: drop table Pagamenti\nriga 3: delete from Anagrafica\nriga 4: update Pagamenti set Importo = 0\n"
+        "riga 6: create table estranea (x)\nriga 7: pragma foreign_keys = off");
+    EXPECT_EQ(prompts->messages(), QStringList{refused});
+    EXPECT_EQ(prompts->prompts()[0].style, MsgBoxStyle::Exclamation);
+
+    // Once the script has run, the program writes everywhere again.
+    gDbExecute("delete from Pagamenti where PagamentiID = 2");
+    EXPECT_EQ(scalar("select count(*) from Pagamenti"), "1");
 }
 
 TEST_F(Upgrade, StatementsOfTheScriptAreLogged)

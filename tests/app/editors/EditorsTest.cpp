@@ -185,9 +185,11 @@ TEST_F(Editors, CancelLeavesTheTablesAsTheyWere)
     addAccount(1, "Banca Uno", "Mario Rossi");
     auto account = openEditor<frmEditAnagrafica>(true);
     box(*account, "txtCognome")->setText(QStringLiteral("Banca Tre"));
+    prompts->answer(MsgBoxResult::Yes);  // leave without saving
     account->cmdCancel_Click();
     EXPECT_FALSE(gEditorOpen);
     auto movement = filledMovement("10");
+    prompts->answer(MsgBoxResult::Yes);
     movement->cmdCancel_Click();
     EXPECT_EQ(scalar("select (select count(*) from Anagrafica) || '/' || (select count(*) from Pagamenti)"), "1/0");
 }
@@ -484,4 +486,84 @@ TEST_F(Editors, FailedSaveIsReportedAndKeepsWhatWasTyped)
     EXPECT_EQ(box(*editor, "txtImporto")->text(), "12,50");
     EXPECT_TRUE(gEditorOpen);
     EXPECT_EQ(scalar("select count(*) from Pagamenti"), "0");
+}
+
+// Enter is "Ok" and Escape "Annulla", on shown windows with real key presses.
+class EditorKeys : public Editors {
+protected:
+    template <class Window>
+    std::unique_ptr<Window> shownEditor(bool newRecord, qint64 key = -1)
+    {
+        gNewRecord = newRecord;
+        gSelectedId = key;
+        gEditorOpen = true;
+        auto editor = std::make_unique<Window>();
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        return editor;
+    }
+    static void typeInto(QWidget* field, const QString& text)
+    {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+};
+
+TEST_F(EditorKeys, EnterInTheAmountSavesTheMovement)
+{
+    addAccount(2, "Banca Due", "Anna Bianchi");
+    gSelectedAccountId = 2;
+    gSelectedAccountName = QStringLiteral("Anna Bianchi");
+    auto editor = shownEditor<frmEditPagamenti>(true);
+    typeInto(box(*editor, "txtCausale"), QStringLiteral("Bonifico"));
+    typeInto(box(*editor, "txtImporto"), QStringLiteral("12,50"));
+    QTest::keyClick(box(*editor, "txtImporto"), Qt::Key_Return);
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(forms->shown.contains("PrintPreview"));
+    EXPECT_EQ(amountOf(1), "real 12.50");
+    EXPECT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
+}
+
+TEST_F(EditorKeys, EnterSavesTheAccountAndRefusalsKeepTheWindow)
+{
+    auto editor = shownEditor<frmEditAnagrafica>(true);
+    QTest::keyClick(box(*editor, "txtCognome"), Qt::Key_Enter);
+    EXPECT_EQ(prompts->messages(), QStringList{"Inserire la denominazione"});
+    EXPECT_TRUE(editor->isVisible());
+    typeInto(box(*editor, "txtCognome"), QStringLiteral("Banca Tre"));
+    QTest::keyClick(box(*editor, "txtCognome"), Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(scalar("select Cognome from Anagrafica"), "Banca Tre");
+}
+
+TEST_F(EditorKeys, EscapeLeavesAtOnceWithoutChangesAndAsksWithThem)
+{
+    addAccount(1, "Banca Uno", "Mario Rossi");
+    auto untouched = shownEditor<frmEditAnagrafica>(false, 1);
+    QTest::keyClick(box(*untouched, "txtNome"), Qt::Key_Escape);
+    EXPECT_FALSE(untouched->isVisible());
+    EXPECT_FALSE(gEditorOpen);
+    EXPECT_TRUE(prompts->messages().isEmpty());
+
+    const QString question = QStringLiteral("Le modifiche non sono state salvate. Uscire senza salvarle?");
+    auto changed = shownEditor<frmEditAnagrafica>(false, 1);
+    typeInto(box(*changed, "txtIndirizzo"), QStringLiteral(" e Anna"));
+    prompts->answer(MsgBoxResult::No);
+    QTest::keyClick(box(*changed, "txtIndirizzo"), Qt::Key_Escape);
+    EXPECT_EQ(prompts->messages(), QStringList{question});
+    EXPECT_EQ(prompts->prompts().back().style, MsgBoxStyle::YesNo);
+    EXPECT_TRUE(changed->isVisible());
+    prompts->answer(MsgBoxResult::Yes);
+    QTest::keyClick(box(*changed, "txtIndirizzo"), Qt::Key_Escape);
+    EXPECT_FALSE(changed->isVisible());
+    EXPECT_EQ(scalar("select Indirizzo from Anagrafica"), "Mario Rossi");
+
+    // A new movement counts today's date as shown, not as a change.
+    addAccount(2, "Banca Due", "Anna Bianchi");
+    prompts->clear();
+    auto movement = shownEditor<frmEditPagamenti>(true);
+    QTest::keyClick(box(*movement, "txtImporto"), Qt::Key_Escape);
+    EXPECT_FALSE(movement->isVisible());
+    EXPECT_TRUE(prompts->messages().isEmpty());
 }

@@ -185,10 +185,16 @@ TEST_F(Export, SpreadsheetHasHeadingsNumbersAndDates)
             cells[ref] = {sheet.attributes().value("t").toString(), sheet.attributes().value("s").toString(), QString()};
         } else if (sheet.isStartElement() && sheet.name() == QLatin1String("v")) {
             cells[ref].value = sheet.readElementText();
+        } else if (sheet.isStartElement() && sheet.name() == QLatin1String("t")) {  // a string written in its cell
+            cells[ref].value = sheet.readElementText().replace("_x000D_", "\r");
         }
     }
     ASSERT_FALSE(sheet.hasError());
-    auto text = [&](const char* r) { return cells[r].type == "s" ? shared.value(cells[r].value.toInt()) : QString("<not text>"); };
+    auto text = [&](const char* r) {
+        if (cells[r].type == "inlineStr")
+            return cells[r].value;
+        return cells[r].type == "s" ? shared.value(cells[r].value.toInt()) : QString("<not text>");
+    };
     EXPECT_EQ(text("A1"), "Nome");
     EXPECT_EQ(text("B1"), "Importo");
     EXPECT_EQ(text("D1"), "Nota");
@@ -299,4 +305,28 @@ TEST_F(Export, ClipboardCarriesTabbedTextAndATable)
                                               "Caffè \"Roma\"; bar\t1234,5\t05-03-2024\triga 1  riga 2 €\n"
                                               "<b>&amp;</b>\t\t05-03-2024 12:00:00\t\n"));
     EXPECT_TRUE(data->html().contains("<tr><td>&lt;b&gt;&amp;amp;&lt;/b&gt;</td><td></td><td>05-03-2024 12:00:00</td><td></td></tr>"));
+}
+
+TEST_F(Export, AListReadAPageAtATimeWritesTheSameFiles)
+{
+    addAccount(1, "Banca \"Uno\"; <b>", "Mario Rossi");
+    for (int id = 1; id <= 50; ++id)
+        addMovement(id, 1, id % 4 ? "-12.5" : "1000", id % 3 ? "Bonifico" : "Caffè; \"bar\"");
+    const QString query = QStringLiteral("select a.PagamentiID, b.Cognome, a.Importo, a.DataPagamento, a.Causale "
+                                         "from Pagamenti a, Anagrafica b where a.ANAGRAFICAID = b.ANAGRAFICAID order by a.PagamentiID");
+    gDbConnection->setPageRows(4);
+    ZeltXPListBox paged;
+    paged.LoadRecordset(gDbConnection->openRecordset(query), QString());
+    SqliteConnection whole;
+    whole.open(dbPath());
+    grid.LoadRecordset(whole.openRecordset(query), QString());
+    ASSERT_EQ(paged.RowCount(), 50);
+
+    EXPECT_EQ(csvBytes(paged), csvBytes(grid));
+    GridExport::toHtml(paged, path("paged.htm"));
+    GridExport::toHtml(grid, path("whole.htm"));
+    EXPECT_EQ(read(path("paged.htm")), read(path("whole.htm")));
+    GridExport::toXml(paged, path("paged.xml"));
+    GridExport::toXml(grid, path("whole.xml"));
+    EXPECT_EQ(read(path("paged.xml")), read(path("whole.xml")));
 }

@@ -91,12 +91,12 @@ TEST_F(GeneralGrid, EmptyListsOpenTheEditorForANewRecord)
     EXPECT_EQ(movements->totalLabel()->Caption(), "Importo complessivo dei movimenti visualizzati: 0,00 €");
     EXPECT_FALSE(movements->totalLabel()->isHidden());
     EXPECT_TRUE(gNewRecord);
-    EXPECT_TRUE(asked("frmEditPagamenti"));
+    EXPECT_TRUE(opened("frmEditPagamenti"));
 
     auto accounts = openList(QStringLiteral("Anagrafica"), QStringLiteral("Conti correnti"));
     EXPECT_EQ(accounts->grid()->EmptyText(), "Nessun conto corrente presente nel database");
     EXPECT_TRUE(accounts->totalLabel()->isHidden());
-    EXPECT_TRUE(asked("frmEditAnagrafica"));
+    EXPECT_TRUE(opened("frmEditAnagrafica"));
     EXPECT_EQ(accounts->windowTitle(), "Conti correnti");
     EXPECT_FALSE(accounts->button("cmdApriPagamenti")->isHidden());
 }
@@ -220,7 +220,7 @@ TEST_F(GeneralGrid, ClickSelectsByKeyAndDoubleClickOpensTheEditor)
 
     list->grid_DblClick();
     EXPECT_FALSE(gNewRecord);
-    EXPECT_TRUE(asked("frmEditAnagrafica"));
+    EXPECT_TRUE(opened("frmEditAnagrafica"));
     EXPECT_FALSE(gEditorOpen);  // the modal editor has closed again
 
     // While an editor is open the grid ignores clicks.
@@ -251,7 +251,7 @@ TEST_F(GeneralGrid, DeleteGuardsAndQuestion)
         prompts->answer(c.answer);
         gSelectedId = 2;
         accounts->cmdDelete_Click();
-        EXPECT_EQ(prompts->messages(), QStringList{"Sei sicuro di voler eliminare il record?"});
+        EXPECT_EQ(prompts->messages(), QStringList{"Sei sicuro di voler eliminare il record?\nBanca Due"});
         EXPECT_EQ(prompts->prompts()[0].style, MsgBoxStyle::YesNo);
         EXPECT_EQ(scalar("select count(*) from Anagrafica"), c.remaining);
         EXPECT_EQ(gSelectedId, -1);  // refilled also after No
@@ -263,6 +263,7 @@ TEST_F(GeneralGrid, DeleteGuardsAndQuestion)
     prompts->answer(MsgBoxResult::Yes);
     gSelectedId = 2;
     movements->cmdDelete_Click();
+    EXPECT_EQ(prompts->messages(), QStringList{QString::fromUtf8("Sei sicuro di voler eliminare il record?\n05/03/2024 - 234,25 € - Bonifico")});
     EXPECT_EQ(scalar("select group_concat(PagamentiID) from Pagamenti"), "1");
     EXPECT_EQ(movements->totalLabel()->Caption(), "Importo complessivo dei movimenti visualizzati: 1.000,25 €");
 }

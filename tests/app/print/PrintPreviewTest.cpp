@@ -138,3 +138,30 @@ TEST_F(PrintPreview, OnlyTheBlankPageAndThePreviewCommandExist)
     EXPECT_THROW(web.Navigate(QStringLiteral("http://example.org/")), AppError);
     EXPECT_THROW(web.ExecWB(6, 0), AppError);
 }
+
+TEST_F(PrintPreview, AListOfMoreThanTenThousandRowsAsksBeforeThePreview)
+{
+    addAccount(1, "Banca Uno", "Mario Rossi");
+    sql("with recursive n(i) as (select 1 union all select i + 1 from n where i < 10000) "
+        "insert into Pagamenti (ANAGRAFICAID, DataPagamento, Causale, Importo) select 1, '2024-03-05 00:00:00', 'Bonifico', 1 from n;");
+    auto list = openList(QStringLiteral("Pagamenti"));
+    list->cmdPrintGrid_Click();
+    EXPECT_TRUE(prompts->messages().isEmpty());
+    EXPECT_EQ(forms->shown, QStringList{"PrintPreview"});
+
+    addMovement(10001, 1, "1");
+    list->ReFillGrid();
+    forms->shown.clear();
+    const QString question = QStringLiteral(
+        "L'elenco da stampare contiene 10.001 righe: la preparazione dell'anteprima di stampa può richiedere molto tempo. Vuoi continuare?");
+    prompts->answer(MsgBoxResult::No);
+    list->cmdPrintGrid_Click();
+    EXPECT_EQ(prompts->messages(), QStringList{question});
+    EXPECT_EQ(prompts->prompts().back().style, MsgBoxStyle::YesNo);
+    EXPECT_TRUE(forms->shown.isEmpty());
+
+    prompts->answer(MsgBoxResult::Yes);
+    list->cmdPrintGrid_Click();
+    EXPECT_EQ(forms->shown, QStringList{"PrintPreview"});
+    EXPECT_EQ(list->web().documentHtml().count(QStringLiteral("<tr>")), 10001 + 1);
+}

@@ -5,11 +5,15 @@
 #include "lists/controls/ZeltXPLabel.h"
 #include "lists/controls/ZeltXPListBox.h"
 #include "lists/controls/ZeltXPPicture.h"
+#include "reports/QueryProgressWindow.h"
 #include "reports/ReportParameters.h"
 #include "reports/frmSplashReports.h"
 #include "shell/frmMain.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -340,6 +344,47 @@ TEST_F(Reports, ChooserShowsThePictureOfTheMainWindowsReportsButton)
     frmSplashReports chooser;
     chooser.show();
     expectLentPicture(chooser, "cmdReportistica");
+}
+
+TEST_F(Reports, NeverEndingReportIsCancelledAndTheWindowStaysUsable)
+{
+    storeReports("(1, 'Senza fine', 'max(x) as Ultimo from (with recursive c(x) as (select 1 union all select x + 1 from c) "
+                 "select x from c)', 0, null, null, null, null),"
+                 "(2, 'Conti', 'Cognome from Anagrafica order by Cognome', 0, null, null, null, null)");
+    frmSplashReports chooser;
+    chooser.show();
+    // Presses "Annulla" as soon as the progress window shows.
+    bool progressShown = false;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QueryProgressWindow*>(window);
+            if (progress && progress->isVisible() && !progress->cancelled()) {
+                progressShown = true;
+                QTest::mouseClick(progress->findChild<ZeltXPButton*>("cmdCancel"), Qt::LeftButton);
+            }
+        }
+    });
+    user.start();
+    int closed = -1;
+    const auto seen = run(chooser, 0, {}, [&](frmGeneralGrid& list) {
+        list.button("cmdClose")->click();
+        closed = list.result();
+    });
+    user.stop();
+    EXPECT_TRUE(progressShown);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->firstColumn.isEmpty());
+    EXPECT_EQ(seen->title, "Report - Senza fine");
+    EXPECT_EQ(closed, QDialog::Rejected);
+    EXPECT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
+
+    // The chooser and the connection go on as before.
+    const auto next = run(chooser, 1, {});
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->firstColumn, (QStringList{"Banca Uno", "Banca dell'Orso"}));
+    EXPECT_TRUE(prompts->messages().isEmpty());
 }
 
 TEST_F(Reports, MainWindowButtonOpensTheChooserAndCloseUnloadsIt)

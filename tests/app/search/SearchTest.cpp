@@ -8,6 +8,8 @@
 #include "lists/frmSelectAnagrafica.h"
 #include "lists/frmSelectPagamenti.h"
 
+#include <QTest>
+
 class Search : public ListFixture {
 protected:
     Search() { gSearchState.clear(); }
@@ -251,4 +253,35 @@ TEST_F(Search, HostileTextIsFoundLiterallyAndTablesStayWhole)
     EXPECT_EQ(column(*accounts->grid(), 0), QStringList{"99"});
     EXPECT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
     EXPECT_EQ(scalar("select (select count(*) from Anagrafica) || '/' || (select count(*) from Pagamenti)"), "7/7");
+}
+
+TEST_F(Search, EnterSearchesAndEscapeLeavesTheCriteriaAsTheyWere)
+{
+    addAccount(1, "Rossi", "Anna Rossi");
+    addAccount(2, "Bianchi", "Anna Bianchi");
+    auto list = openList(QStringLiteral("Anagrafica"));
+    {
+        frmSelectAnagrafica window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto* name = window.findChild<ZeltXPTextBox*>(QStringLiteral("txtCognome"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Bian"));
+        QTest::keyClick(name, Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(gWhereAnagrafica, "a.Cognome Like '%Bian%'");
+    EXPECT_EQ(column(*list->grid(), 1), QStringList{"Bianchi"});
+
+    frmSelectAnagrafica again;
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    auto* name = again.findChild<ZeltXPTextBox*>(QStringLiteral("txtCognome"));
+    EXPECT_EQ(name->text(), "Bian");  // kept, not wiped by "Reimposta"
+    QTest::keyClicks(name, QStringLiteral("chi"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_EQ(gWhereAnagrafica, "a.Cognome Like '%Bian%'");
+    EXPECT_TRUE(prompts->messages().isEmpty());
 }

@@ -149,16 +149,73 @@ TEST_F(MainWindow, HeadingIsStoredAsTyped)
     }
 }
 
+namespace {
+// A prompt service whose input box fails: the failure arises inside the
+// main window's own handler.
+class FailingInputPrompts : public ScriptedPromptService {
+public:
+    QString inputBox(const QString&, const QString&, const QString&) override { throw AppError(5, "nessuna finestra"); }
+};
+}  // namespace
+
 TEST_F(MainWindow, FailingCommandUsesTheEnglishWording)
 {
-    ReleaseDbConnection();
-    QDir(m_dir.path()).remove("vantrelo.db3");
-    QDir(m_dir.path()).mkdir("vantrelo.db3");  // the database cannot be opened
-    prompts->answer("intestazione");
+    auto failing = std::make_unique<FailingInputPrompts>();
+    FailingInputPrompts* seen = failing.get();
+    setPromptService(std::move(failing));
     main.button("cmdCambiaIntestazione")->click();
-    const QStringList messages = prompts->messages();
-    ASSERT_FALSE(messages.isEmpty());
-    EXPECT_EQ(messages[0], "Impossibile connettersi al database");
+    EXPECT_EQ(seen->messages(), QStringList{"Error 5 (nessuna finestra) in procedure cmdCambiaIntestazione_Click of Form frmMain"});
+    EXPECT_EQ(seen->prompts().back().style, 48);
+}
+
+namespace {
+// Answers the input box after another connection has locked the file.
+class LockingInputPrompts : public ScriptedPromptService {
+public:
+    explicit LockingInputPrompts(const QString& file) { sqlite3_open(QFile::encodeName(file).constData(), &m_other); }
+    ~LockingInputPrompts() override
+    {
+        sqlite3_exec(m_other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(m_other);
+    }
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override
+    {
+        ScriptedPromptService::inputBox(prompt, title, defaultText);
+        sqlite3_exec(m_other, "begin exclusive", nullptr, nullptr, nullptr);
+        return QStringLiteral("Nuova intestazione");
+    }
+
+private:
+    sqlite3* m_other = nullptr;
+};
+}  // namespace
+
+TEST_F(MainWindow, HeadingThatWasNotStoredShowsNoSuccess)
+{
+    struct Case { const char* setUp; const char* undo; };
+    const Case cases[] = {
+        {"create trigger ferma before update on settings begin select raise(abort, 'bloccato'); end;", "drop trigger ferma;"},
+        {"delete from settings where mnemocode = 'INTESTAZ';", ""},
+    };
+    for (const Case& c : cases) {
+        sql(c.setUp);
+        prompts->clear();
+        prompts->answer("Nuova intestazione");
+        main.button("cmdCambiaIntestazione")->click();
+        EXPECT_EQ(prompts->messages(), QStringList{"Intestazione non modificata"}) << c.setUp;
+        EXPECT_NE(scalar("select value from settings where mnemocode='INTESTAZ'"), "Nuova intestazione");
+        sql(c.undo);
+    }
+
+    // A statement that cannot run is reported, and no success follows it:
+    // another program locks the file while the question is open.
+    auto locking = std::make_unique<LockingInputPrompts>(dbPath());
+    LockingInputPrompts* seen = locking.get();
+    setPromptService(std::move(locking));
+    main.button("cmdCambiaIntestazione")->click();
+    EXPECT_FALSE(seen->messages().contains("Intestazione aggiornata con successo"));
+    EXPECT_TRUE(seen->messages().contains("Errore n. 5 (database is locked) nalla procedura gDbExecute del Modulo basGeneral"))
+        << seen->messages().join('\n').toStdString();
 }
 
 TEST_F(MainWindow, EsciClosesTheWindow)

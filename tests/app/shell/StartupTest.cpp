@@ -2,9 +2,11 @@
 
 #include "core/AppGlobals.h"
 #include "lists/controls/ZeltXPProgressBar.h"
+#include "shell/VantreloApp.h"
 #include "shell/frmSplash.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
@@ -90,4 +92,130 @@ TEST_F(Startup, SplashFollowsTheMouseWhileDragged)
     send(QEvent::MouseButtonRelease, {150, 130}, Qt::NoButton);
     send(QEvent::MouseMove, {300, 300}, Qt::NoButton);
     EXPECT_EQ(splash.pos(), QPoint(140, 120));  // released: no longer follows
+}
+
+TEST_F(Startup, UnwritableLogIsReportedOnceAndTheRunGoesOnWithoutIt)
+{
+    sql("update settings set value='ON' where mnemocode='LOGSTATUS'");
+    QDir(m_dir.path()).mkdir("socievo20.log");  // the log cannot be written
+    ASSERT_TRUE(runSplash());
+    EXPECT_EQ(prompts->messages(),
+              QStringList{"Errore n. 75 (Errore di accesso al percorso/file) nalla procedura addToLog del Modulo basGeneralCustom"});
+    prompts->clear();
+    OpenDb();
+    gRsOpen("select * from Anagrafica");  // what a list does: no further message
+    traceProcedure("frmGeneralGrid", "Form_Load");
+    EXPECT_TRUE(prompts->messages().isEmpty());
+}
+
+// A database file the program cannot use: one message naming the file and
+// the cause, no window, and the file exactly as it was.
+class UnusableDatabase : public AppFixture {
+protected:
+    void write(const QByteArray& bytes)
+    {
+        QFile file(dbPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray bytes() const
+    {
+        QFile file(dbPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // A delivered database with a few hundred movements, as bytes.
+    QByteArray deliveredDatabase()
+    {
+        QFile schema(QStringLiteral(ZW_SOURCE_DIR "/app/data/schema.sql"));
+        EXPECT_TRUE(schema.open(QIODevice::ReadOnly));
+        sql(schema.readAll().constData());
+        sql("insert into Anagrafica (Cognome) values ('Banca Uno');"
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+            "insert into Pagamenti (ANAGRAFICAID, Causale, Importo) select 1, printf('movimento %d con una causale lunga', i), i from n;");
+        return bytes();
+    }
+    // Starts the program and checks the one message; the file must not change.
+    void expectRefused(const char* cause)
+    {
+        const QByteArray before = bytes();
+        const QStringList files = QDir(m_dir.path()).entryList(QDir::Files);
+        VantreloApp program;
+        EXPECT_FALSE(program.start()) << cause;
+        ASSERT_EQ(prompts->prompts().size(), 1u) << prompts->messages().join('\n').toStdString();
+        const auto& message = prompts->prompts()[0];
+        EXPECT_EQ(message.text, QStringLiteral("Impossibile connettersi al database %1: %2.").arg(dbPath(), QString::fromUtf8(cause)));
+        EXPECT_EQ(message.style, MsgBoxStyle::Critical);
+        EXPECT_EQ(bytes(), before) << cause;
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), files);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+};
+
+TEST_F(UnusableDatabase, ZeroBytes)
+{
+    write("");
+    expectRefused("il file è vuoto: non è un database");
+}
+
+TEST_F(UnusableDatabase, TextFile)
+{
+    write(QByteArray("Questo non è un database, solo un appunto.\r\n").repeated(40));
+    expectRefused("il file non è un database");
+}
+
+TEST_F(UnusableDatabase, TruncatedFile)
+{
+    const QByteArray whole = deliveredDatabase();
+    ASSERT_GT(whole.size(), 8 * 4096);
+    write(whole.left(whole.size() / 2));
+    expectRefused("il file è danneggiato o incompleto");
+}
+
+TEST_F(UnusableDatabase, WithoutTheBaseTables)
+{
+    sql("create table settings (mnemocode text primary key, value text);");
+    expectRefused("il file non contiene le tabelle Anagrafica, Pagamenti, TipologiaPersone, reportistica");
+}
+
+TEST_F(UnusableDatabase, LockedByAnotherProgram)
+{
+    deliveredDatabase();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin exclusive; delete from Pagamenti;", nullptr, nullptr, nullptr), SQLITE_OK);
+    expectRefused("il file è bloccato da un altro programma");
+    sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+TEST_F(UnusableDatabase, ReadOnlyFileOrFolder)
+{
+    deliveredDatabase();
+    const auto writable = QFile::permissions(dbPath());
+    ASSERT_TRUE(QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    expectRefused("il file è in sola lettura");
+    QFile::setPermissions(dbPath(), writable);
+
+    prompts->clear();
+    const auto folder = QFile::permissions(m_dir.path());
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+    expectRefused("la cartella del file è in sola lettura");
+    QFile::setPermissions(m_dir.path(), folder);
+}
+
+TEST_F(UnusableDatabase, MissingFileIsNotCreated)
+{
+    VantreloApp program;
+    EXPECT_FALSE(program.start());
+    EXPECT_EQ(prompts->messages(), QStringList{QStringLiteral("Impossibile connettersi al database %1: il file non esiste.").arg(dbPath())});
+    EXPECT_FALSE(QFile::exists(dbPath()));
+}
+
+TEST_F(UnusableDatabase, UsableFileStartsTheSplash)
+{
+    deliveredDatabase();
+    VantreloApp program;
+    EXPECT_TRUE(program.start());
+    EXPECT_TRUE(prompts->prompts().empty());
 }

@@ -1,0 +1,40 @@
+#pragma once
+// Rows of a large result set read a page at a time, as they are asked for,
+// with the last few pages kept; the rest stay in the database.
+#include <QVariant>
+
+#include <deque>
+#include <vector>
+
+using RowValues = std::vector<QVariant>;
+
+class PagedRows {
+public:
+    PagedRows(int rowCount, int pageRows);
+    virtual ~PagedRows() = default;
+    PagedRows(const PagedRows&) = delete;
+    PagedRows& operator=(const PagedRows&) = delete;
+
+    int rowCount() const { return m_rowCount; }
+    // The row's values; valid until the next call, which may drop its page.
+    const RowValues& row(int index);
+
+    // Pages kept at once: enough for a screen and a scroll either way.
+    static constexpr int CachedPages = 8;
+
+protected:
+    // Fills rows with the count rows from first on, in order.
+    virtual void readPage(int first, int count, std::vector<RowValues>& rows) = 0;
+    int pageRows() const { return m_pageRows; }
+
+private:
+    struct Page {
+        int number;
+        std::vector<RowValues> rows;
+    };
+    const Page& page(int number);
+
+    int m_rowCount;
+    int m_pageRows;
+    std::deque<Page> m_pages;  // the most recently used first
+};

@@ -1,0 +1,304 @@
+#include "core/QueryPass.h"
+
+#include "core/AppError.h"
+#include "core/PagedRows.h"
+#include "core/SqliteConnection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+constexpr int KeyColumn = 0;
+// A page query that steps through more rows than this per page row does not
+// seek by key: the copy serves such a query better.
+constexpr int ScanStepsPerPageRow = 4;
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+AppError connectionClosed()
+{
+    return AppError(ErrorNumber::ObjectClosed);
+}
+
+// Leaves a statement reset, so that no read stays open between pages.
+struct ResetOnExit {
+    sqlite3_stmt* statement;
+    ~ResetOnExit() { sqlite3_reset(statement); }
+};
+
+RowValues readRow(sqlite3_stmt* statement, int columns)
+{
+    RowValues row;
+    row.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c)
+        row.push_back(sqliteValue(statement, c));
+    return row;
+}
+
+void readRowInto(sqlite3_stmt* statement, RowValues& row)
+{
+    for (size_t c = 0; c < row.size(); ++c)
+        row[c] = sqliteValue(statement, int(c));
+}
+
+// Sums of the columns that hold numbers, kept while a query is stepped
+// through; a column stops being added up at its first other value.
+class ColumnSums {
+public:
+    explicit ColumnSums(int columns) : m_sums(size_t(columns), ColumnSum{0, -1})
+    {
+        for (int c = 0; c < columns; ++c)
+            m_adding.push_back(c);
+    }
+
+    void add(sqlite3_stmt* statement, int row)
+    {
+        for (size_t i = 0; i < m_adding.size();) {
+            const int c = m_adding[i];
+            const int type = sqlite3_column_type(statement, c);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                m_sums[size_t(c)].total += sqlite3_column_double(statement, c);
+                ++i;
+            } else {
+                m_sums[size_t(c)].firstOther = row;
+                m_adding.erase(m_adding.begin() + qsizetype(i));
+            }
+        }
+    }
+
+    std::vector<ColumnSum> take() { return std::move(m_sums); }
+
+private:
+    std::vector<ColumnSum> m_sums;
+    std::vector<int> m_adding;
+};
+
+// Pages read again from the database by the range of their keys.
+class KeyedRows : public PagedRows {
+public:
+    KeyedRows(std::vector<qint64> keys, int pageRows, Statement pageQuery, int columns, std::weak_ptr<void> connectionAlive)
+        : PagedRows(int(keys.size()), pageRows), m_keys(std::move(keys)), m_pageQuery(std::move(pageQuery)), m_columns(columns),
+          m_connectionAlive(std::move(connectionAlive))
+    {
+    }
+
+    // Whether reading the second page seeks rather than scans the tables.
+    bool seeksByKey()
+    {
+        assert(rowCount() > pageRows());
+        std::vector<RowValues> rows;
+        const int before = sqlite3_stmt_status(m_pageQuery.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+        readPage(pageRows(), std::min(pageRows(), rowCount() - pageRows()), rows);
+        const int steps = sqlite3_stmt_status(m_pageQuery.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) - before;
+        return steps <= ScanStepsPerPageRow * pageRows();
+    }
+
+protected:
+    void readPage(int first, int count, std::vector<RowValues>& rows) override
+    {
+        if (m_connectionAlive.expired())
+            throw connectionClosed();
+        sqlite3_stmt* query = m_pageQuery.get();
+        const auto begin = m_keys.begin() + first;
+        const auto end = begin + count;
+        rows.assign(size_t(count), RowValues(size_t(m_columns)));  // a row deleted since reads as nulls
+        const ResetOnExit reset{query};
+        sqlite3_bind_int64(query, 1, *begin);
+        sqlite3_bind_int64(query, 2, *(end - 1));
+        int rc;
+        while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+            if (sqlite3_column_type(query, KeyColumn) != SQLITE_INTEGER)
+                continue;
+            const auto at = std::lower_bound(begin, end, qint64(sqlite3_column_int64(query, KeyColumn)));
+            if (at != end && *at == sqlite3_column_int64(query, KeyColumn))
+                readRowInto(query, rows[size_t(at - begin)]);  // rows that match only now are not listed
+        }
+        if (rc != SQLITE_DONE)
+            raiseSqliteError(sqlite3_db_handle(query));
+    }
+
+private:
+    std::vector<qint64> m_keys;
+    Statement m_pageQuery;
+    int m_columns;
+    std::weak_ptr<void> m_connectionAlive;
+};
+
+// Pages read from a copy of the rows in a temporary database file, which
+// SQLite deletes when it is closed.
+class CopiedRows : public PagedRows {
+public:
+    static std::unique_ptr<CopiedRows> copy(sqlite3_stmt* query, int columns, int pageRows, ColumnSums& sums)
+    {
+        sqlite3* raw = nullptr;
+        const int opened = sqlite3_open_v2("", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        Database copy(raw);
+        if (opened != SQLITE_OK) {
+            if (raw)
+                raiseSqliteError(raw);
+            throw AppError(opened, QString::fromUtf8(sqlite3_errstr(opened)));
+        }
+        QStringList names;
+        QStringList placeholders;
+        for (int c = 0; c < columns; ++c) {
+            names << QStringLiteral("c%1").arg(c);
+            placeholders << QStringLiteral("?");
+        }
+        execute(raw, QStringLiteral("create table r (") + names.join(QLatin1Char(',')) + QStringLiteral(")"));
+        execute(raw, QStringLiteral("begin"));
+        const Statement insert = prepare(raw, QStringLiteral("insert into r values (") + placeholders.join(QLatin1Char(',')) + QLatin1Char(')'));
+        int rows = 0;
+        int rc;
+        while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+            sums.add(query, rows);
+            for (int c = 0; c < columns; ++c)
+                sqlite3_bind_value(insert.get(), c + 1, sqlite3_column_value(query, c));
+            if (sqlite3_step(insert.get()) != SQLITE_DONE)
+                raiseSqliteError(raw);
+            sqlite3_reset(insert.get());
+            ++rows;
+        }
+        if (rc != SQLITE_DONE)
+            raiseSqliteError(sqlite3_db_handle(query));
+        execute(raw, QStringLiteral("commit"));
+        Statement pageQuery = prepare(raw, QStringLiteral("select * from r where rowid between ?1 and ?2 order by rowid"));
+        return std::unique_ptr<CopiedRows>(new CopiedRows(std::move(copy), std::move(pageQuery), rows, pageRows, columns));
+    }
+
+protected:
+    void readPage(int first, int count, std::vector<RowValues>& rows) override
+    {
+        sqlite3_stmt* query = m_pageQuery.get();
+        const ResetOnExit reset{query};
+        sqlite3_bind_int64(query, 1, first + 1);  // rowids count from 1 in the order copied
+        sqlite3_bind_int64(query, 2, first + count);
+        int rc;
+        while ((rc = sqlite3_step(query)) == SQLITE_ROW)
+            rows.push_back(readRow(query, m_columns));
+        if (rc != SQLITE_DONE || rows.size() != size_t(count))
+            raiseSqliteError(m_copy.get());
+    }
+
+private:
+    CopiedRows(Database copy, Statement pageQuery, int rows, int pageRows, int columns)
+        : PagedRows(rows, pageRows), m_copy(std::move(copy)), m_pageQuery(std::move(pageQuery)), m_columns(columns)
+    {
+    }
+
+    static void execute(sqlite3* db, const QString& sql)
+    {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            raiseSqliteError(db);
+    }
+
+    static Statement prepare(sqlite3* db, const QString& sql)
+    {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
+            raiseSqliteError(db);
+        return Statement(raw);
+    }
+
+    Database m_copy;  // declared first: closed after its statement is finalized
+    Statement m_pageQuery;
+    int m_columns;
+};
+
+// The query again, narrowed to a range of its keys; none when SQLite does
+// not take it that way.
+Statement keyRangeQuery(sqlite3* db, sqlite3_stmt* query, const QString& keyName, int columns)
+{
+    QByteArray text(sqlite3_sql(query));
+    while (!text.isEmpty() && (QChar::isSpace(uchar(text.back())) || text.back() == ';'))
+        text.chop(1);  // a semicolon would end the inner query early
+    const QString quotedKey = QLatin1Char('"') + QString(keyName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    // Line breaks end a comment closing the query before the bracket.
+    const QByteArray sql = "SELECT * FROM (\n" + text + "\n) WHERE " + quotedKey.toUtf8() + " BETWEEN ?1 AND ?2";
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr);
+    Statement pageQuery(raw);
+    if (!pageQuery || sqlite3_column_count(raw) != columns || !sqlite3_stmt_readonly(raw))
+        return nullptr;
+    return pageQuery;
+}
+
+// Adds the current row's key; false once the keys stop being rising integers.
+bool addKey(sqlite3_stmt* query, std::vector<qint64>& keys)
+{
+    if (sqlite3_column_type(query, KeyColumn) != SQLITE_INTEGER)
+        return false;
+    const qint64 key = sqlite3_column_int64(query, KeyColumn);
+    if (!keys.empty() && key <= keys.back())
+        return false;
+    keys.push_back(key);
+    return true;
+}
+
+Recordset copiedResult(sqlite3_stmt* query, const QStringList& names, int pageRows)
+{
+    sqlite3_reset(query);
+    ColumnSums sums(int(names.size()));
+    std::unique_ptr<PagedRows> rows = CopiedRows::copy(query, int(names.size()), pageRows, sums);
+    return Recordset(names, std::move(rows), sums.take());
+}
+}  // namespace
+
+QVariant sqliteValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
+    }
+    }
+}
+
+Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& names, int pageRows, std::weak_ptr<void> connectionAlive)
+{
+    assert(pageRows > 0);
+    const int columns = int(names.size());
+    // Only a query that reads can run again for its pages.
+    const bool pageable = columns > 0 && sqlite3_stmt_readonly(query) && sqlite3_bind_parameter_count(query) == 0;
+    std::vector<RowValues> rows;
+    std::vector<qint64> keys;
+    ColumnSums sums(columns);
+    bool keyed = pageable;
+    int count = 0;
+    int rc;
+    for (; (rc = sqlite3_step(query)) == SQLITE_ROW; ++count) {
+        keyed = keyed && addKey(query, keys);
+        if (!pageable || count < pageRows)
+            rows.push_back(readRow(query, columns));
+        else if (!keyed)
+            return copiedResult(query, names, pageRows);
+        sums.add(query, count);
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqliteError(db);
+    if (!pageable || count <= pageRows)
+        return Recordset(names, std::move(rows));
+    Statement pageQuery = keyRangeQuery(db, query, names[KeyColumn], columns);
+    if (!pageQuery)
+        return copiedResult(query, names, pageRows);
+    auto pages = std::make_unique<KeyedRows>(std::move(keys), pageRows, std::move(pageQuery), columns, std::move(connectionAlive));
+    if (!pages->seeksByKey())
+        return copiedResult(query, names, pageRows);
+    return Recordset(names, std::move(pages), sums.take());
+}

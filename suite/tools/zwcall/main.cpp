@@ -1,0 +1,155 @@
+// zwcall: a scripting host for the library on the command line.
+//   zwcall CLASS METHOD [ARG...]   create CLASS by name, call METHOD late-bound, print
+//                                  {"result": R, "args": [A1, ...]} (arguments after the call)
+//   zwcall --list CLASS            the class's methods, events and properties
+// A raised error prints {"error": NUMBER, "description": TEXT} and exits 1; a usage error exits 2.
+#include "CallValues.h"
+
+#include <zeltwerk2010/LateBound.h>
+#include <zeltwerk2010/ZeltError.h>
+#include <zeltwerk2010/zeltwerk2010.h>
+
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum ExitCode { ExitOk = 0, ExitRaised = 1, ExitUsage = 2 };
+constexpr qint32 CannotCreateObject = 429;
+
+void print(FILE* stream, const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
+}
+
+int usage(const QString& problem)
+{
+    print(stderr, QStringLiteral("zwcall: ") + problem);
+    print(stderr, QStringLiteral(
+                      "usage: zwcall CLASS METHOD [ARG...]\n"
+                      "       zwcall --list CLASS\n"
+                      "  ARG: hex:0A1B (byte array), [1, 2] (array), true | false, a number,\n"
+                      "       \"text\" (a JSON string: always text), otherwise the text itself"));
+    return ExitUsage;
+}
+
+int raised(qint32 number, const QString& description)
+{
+    print(stdout, QStringLiteral("{\"error\": %1, \"description\": %2}")
+                      .arg(number)
+                      .arg(CallValues::toJson(description)));
+    return ExitRaised;
+}
+
+std::unique_ptr<QObject> create(const QString& className)
+{
+    std::unique_ptr<QObject> object(DllGetClassObject(className.toUtf8().constData()));
+    if (!object)
+        throw ZeltError(CannotCreateObject, className, QStringLiteral("ActiveX component can't create object"));
+    return object;
+}
+
+// Methods that the meta-object adds for omitted optional arguments are not listed;
+// their counts show which parameters may be left out.
+int requiredArguments(const QMetaObject& type, const QMetaMethod& method)
+{
+    int required = method.parameterCount();
+    for (int i = 0; i < type.methodCount(); ++i) {
+        const QMetaMethod other = type.method(i);
+        if ((other.attributes() & QMetaMethod::Cloned) && other.name() == method.name()
+            && other.parameterCount() < required && other.methodSignature().startsWith(method.name() + '('))
+            required = std::min(required, other.parameterCount());
+    }
+    return required;
+}
+
+QString signature(const QMetaObject& type, const QMetaMethod& method)
+{
+    const int required = requiredArguments(type, method);
+    QStringList parameters;
+    for (int i = 0; i < method.parameterCount(); ++i) {
+        const QString parameter = QStringLiteral("%1 %2").arg(QString::fromLatin1(method.parameterTypeName(i)),
+                                                               QString::fromLatin1(method.parameterNames().at(i)));
+        parameters << (i >= required ? QLatin1Char('[') + parameter + QLatin1Char(']') : parameter);
+    }
+    return QStringLiteral("%1 %2(%3)").arg(QLatin1String(method.typeName()), QString::fromLatin1(method.name()),
+                                           parameters.join(QStringLiteral(", ")));
+}
+
+int runList(const QString& className)
+{
+    const std::unique_ptr<QObject> object = create(className);
+    const QMetaObject& type = *object->metaObject();
+    for (int i = QObject::staticMetaObject.methodCount(); i < type.methodCount(); ++i) {
+        const QMetaMethod method = type.method(i);
+        if (method.access() != QMetaMethod::Public || (method.attributes() & QMetaMethod::Cloned))
+            continue;
+        const bool event = method.methodType() == QMetaMethod::Signal;
+        print(stdout, (event ? QStringLiteral("event ") : QStringLiteral("method ")) + signature(type, method));
+    }
+    for (int i = QObject::staticMetaObject.propertyCount(); i < type.propertyCount(); ++i) {
+        const QMetaProperty property = type.property(i);
+        print(stdout, QStringLiteral("property %1 %2%3")
+                          .arg(QLatin1String(property.typeName()), QLatin1String(property.name()),
+                               property.isWritable() ? QString() : QStringLiteral(" (read-only)")));
+    }
+    return ExitOk;
+}
+
+int runCall(const QString& className, const QString& methodName, const QStringList& words)
+{
+    const std::unique_ptr<QObject> object = create(className);
+    const QMetaMethod method = zw::latebound::findMethod(*object->metaObject(), methodName, int(words.size()));
+    QVariantList arguments;
+    for (int i = 0; i < words.size(); ++i)
+        arguments << CallValues::fromWord(words[i], method.isValid() ? zw::latebound::parameterType(method, i)
+                                                                     : QMetaType());
+    const QVariant result = zw::latebound::call(object.get(), methodName, arguments);
+    QStringList after;
+    for (const QVariant& argument : arguments)
+        after << CallValues::toJson(argument);
+    print(stdout, QStringLiteral("{\"result\": %1, \"args\": [%2]}")
+                      .arg(CallValues::toJson(result), after.join(QStringLiteral(", "))));
+    return ExitOk;
+}
+
+// Qt's own notices (platform set-up) are not the user's concern; failures still show.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        print(stderr, QStringLiteral("zwcall: ") + message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The library measures and draws text through Qt; no window is ever shown.
+    qInstallMessageHandler(qtMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QStringList words = app.arguments().mid(1);
+    if (words.isEmpty())
+        return usage(QStringLiteral("no class given"));
+    const bool list = words.first() == QLatin1String("--list");
+    if (list)
+        words.removeFirst();
+    else if (words.first().startsWith(QLatin1String("--")))
+        return usage(QStringLiteral("unknown option %1").arg(words.first()));
+    if (list && words.size() != 1)
+        return usage(QStringLiteral("--list takes one class name"));
+    if (!list && words.size() < 2)
+        return usage(QStringLiteral("no method given"));
+    try {
+        return list ? runList(words.first()) : runCall(words[0], words[1], words.mid(2));
+    } catch (const ZeltError& error) {
+        return raised(error.number(), error.description());
+    }
+}
