@@ -123,10 +123,10 @@ void SqliteConnection::executeBound(const QString& sql, const QVariantList& valu
     if (prepared == SQLITE_AUTH && m_readOnly)
         throw readOnlyViolation();
     if (prepared != SQLITE_OK)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
     bindValues(raw, values);
     if (sqlite3_step(raw) != SQLITE_DONE)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
 }
 
 qint64 SqliteConnection::lastInsertRowId() const
@@ -264,7 +264,7 @@ QStringList SqliteConnection::columnNames(const QString& sql)
     const int prepared = sqlite3_prepare_v2(m_db, text.constData(), -1, &raw, nullptr);
     const Statement statement(raw);
     if (prepared != SQLITE_OK)
-        throw sqliteError(m_db);
+        raiseSqliteError(m_db);
     return columnNamesOf(raw);
 }
 

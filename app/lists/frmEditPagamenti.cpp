@@ -173,7 +173,7 @@ void frmEditPagamenti::txtDataPagamento_Validate(bool& cancel)
 // The value date may stay empty; anything typed must be a date.
 void frmEditPagamenti::txtDataValuta_Validate(bool& cancel)
 {
-    runReported(frmEditPagamentiOwner, "txtDataValuta_Validate", [&] {
+    runReported(owner(), "txtDataValuta_Validate", [&] {
         if (!valueDateRefused())
             return;
         MyMsgBox(InvalidValueDate, MsgBoxStyle::Exclamation, Title);
