@@ -1,3 +1,4 @@
+#include "shell/QtTranslations.h"
 #include "shell/VantreloApp.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vantrelo"));
+    const QtTranslations qtTexts;
     // The splash window closes before the main window opens; the program
     // ends when the main window closes, not when the splash does.
     QApplication::setQuitOnLastWindowClosed(false);

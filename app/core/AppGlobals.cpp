@@ -14,3 +14,19 @@ int gReportIndex = 0;
 QString gExportChoice;
 int gPrintCharSize = 7;
 QList<int> gPrintSkipColumns;
+
+void resetProcessValues()
+{
+    gListMode.clear();
+    gListTitle.clear();
+    gSelectedId = -1;
+    gNewRecord = false;
+    gEditorOpen = false;
+    gSelectedAccountId = 0;
+    gSelectedAccountName.clear();
+    gWhereAnagrafica.clear();
+    gWherePagamenti.clear();
+    gReportIndex = 0;
+    gExportChoice.clear();
+    gPrintSkipColumns.clear();
+}

@@ -32,3 +32,8 @@ extern int gReportIndex;
 extern QString gExportChoice;  // "excel", "appunti", "filecsv", "filehtm", "filexml" or empty
 extern int gPrintCharSize;
 extern QList<int> gPrintSkipColumns;
+
+// The values the windows hand each other back at their start state: no
+// list, no selection, no filter, no report or export choice, nothing left
+// out of print. The print size, read from the settings at start-up, stays.
+void resetProcessValues();

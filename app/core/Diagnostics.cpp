@@ -36,7 +36,7 @@ struct ErrorInfo {
 [[noreturn]] void giveUpLog()
 {
     gLogStatus = QStringLiteral("OFF");
-    throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+    throw AppError(ErrorNumber::PathFileAccess);
 }
 
 bool cancelledByUser()
@@ -57,11 +57,11 @@ ErrorInfo currentError()
     } catch (const AppError& e) {
         return {e.number(), e.description()};
     } catch (const std::bad_alloc&) {
-        return {ErrorNumber::OutOfMemory, QStringLiteral("Memoria esaurita")};
+        return {ErrorNumber::OutOfMemory, errorDescription(ErrorNumber::OutOfMemory)};
     } catch (const std::exception& e) {
         return {ErrorNumber::InvalidProcedureCall, QString::fromLocal8Bit(e.what())};
     } catch (...) {
-        return {ErrorNumber::InvalidProcedureCall, QStringLiteral("Chiamata di routine o argomento non validi")};
+        return {ErrorNumber::InvalidProcedureCall, errorDescription(ErrorNumber::InvalidProcedureCall)};
     }
 }
 }  // namespace

@@ -72,7 +72,7 @@ void ShowForm(const QString& className)
     runReported(basGeneral, "ShowForm", [&] {
         std::unique_ptr<QDialog> form = createForm(className);
         if (!form)
-            throw AppError(ErrorNumber::CannotCreateObject, QStringLiteral("Finestra sconosciuta: %1").arg(className));
+            throw AppError::about(ErrorNumber::CannotCreateObject, className);
         formRunner().run(*form);
     });
 }

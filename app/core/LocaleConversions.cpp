@@ -15,7 +15,7 @@ qint64 roundHalfEven(double value)
 qint64 intDiv(qint64 dividend, qint64 divisor)
 {
     if (divisor == 0)
-        throw AppError(11, QStringLiteral("Divisione per zero"));
+        throw AppError(ErrorNumber::DivisionByZero);
     return dividend / divisor;
 }
 
@@ -41,7 +41,7 @@ int toWholeNumber(const QVariant& value)
     else if (value.canConvert<double>() && !value.isNull())
         number = value.toDouble();
     if (!number || std::abs(*number) > 2147483647.0)
-        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+        throw AppError(ErrorNumber::TypeMismatch);
     return int(roundHalfEven(*number));
 }
 
@@ -71,7 +71,15 @@ std::optional<QDateTime> parseLocaleDate(const QString& text)
 
 bool isLocaleDate(const QString& text) { return parseLocaleDate(text).has_value(); }
 
-QString shortDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
+QString shortDateText(const QDate& date)
+{
+    // Qt's short formats often have a two-digit year ("dd/MM/yy"); the
+    // desktop's short date, and every stored date, has four.
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return QLocale().toString(date, format);
+}
 
 QString longTimeText(const QTime& time)
 {

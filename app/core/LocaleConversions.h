@@ -24,6 +24,7 @@ int toWholeNumber(const QVariant& value);
 std::optional<QDateTime> parseLocaleDate(const QString& text);
 bool isLocaleDate(const QString& text);
 
-// The system's "short date" and "long time" texts.
+// The system's "short date" (always with a four-digit year) and "long
+// time" texts.
 QString shortDateText(const QDate& date);
 QString longTimeText(const QTime& time);

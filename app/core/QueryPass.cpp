@@ -27,7 +27,7 @@ using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 
 AppError connectionClosed()
 {
-    return AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
+    return AppError(ErrorNumber::ObjectClosed);
 }
 
 // Leaves a statement reset, so that no read stays open between pages.

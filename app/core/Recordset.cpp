@@ -18,7 +18,7 @@ struct RecordsetState {
     void requireRow(int row) const
     {
         if (row < 0 || row >= rowCount())
-            throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo: %1").arg(row));
+            throw AppError::about(ErrorNumber::SubscriptOutOfRange, QString::number(row));
     }
     QVariant cell(int row, int column) const
     {
@@ -43,13 +43,13 @@ struct RecordsetState {
     void requireOpen() const
     {
         if (!open)
-            throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
+            throw AppError(ErrorNumber::ObjectClosed);
     }
     void requireCurrentRow() const
     {
         requireOpen();
         if (cursor < 0 || cursor >= rowCount())
-            throw AppError(ErrorNumber::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
+            throw AppError(ErrorNumber::NoCurrentRecord);
     }
     int columnIndex(const QString& name) const
     {
@@ -57,13 +57,13 @@ struct RecordsetState {
         for (int i = 0; i < names.size(); ++i)
             if (names[i].compare(name, Qt::CaseInsensitive) == 0)
                 return i;
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Elemento non trovato nell'insieme: %1").arg(name));
+        throw AppError::about(ErrorNumber::ItemNotFound, name);
     }
     void requireColumn(int column) const
     {
         requireOpen();
         if (column < 0 || column >= names.size())
-            throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo: %1").arg(column));
+            throw AppError::about(ErrorNumber::SubscriptOutOfRange, QString::number(column));
     }
 };
 

@@ -3,9 +3,12 @@
 #include "core/AppError.h"
 #include "core/QueryPass.h"
 
+#include <QFile>
+
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -62,12 +65,88 @@ int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*,
     }
 }
 
+// Binds each value to its "?" mark, slots counted from 1.
+void bindValues(sqlite3_stmt* statement, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& value = values[i];
+        const int slot = i + 1;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            sqlite3_bind_null(statement, slot);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            sqlite3_bind_int64(statement, slot, value.toLongLong());
+            break;
+        case QMetaType::Double:
+            sqlite3_bind_double(statement, slot, value.toDouble());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            sqlite3_bind_text(statement, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+}
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+// SQLite's own check of every page, index and constraint: one row "ok".
+bool passesIntegrityCheck(sqlite3* db)
+{
+    sqlite3_stmt* raw = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &raw, nullptr);
+    const Statement check(raw);
+    if (!check || sqlite3_step(raw) != SQLITE_ROW)
+        return false;
+    const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    return first && std::strcmp(first, "ok") == 0 && sqlite3_step(raw) == SQLITE_DONE;
+}
 }  // namespace
 
 SqliteConnection::~SqliteConnection()
 {
     m_alive.reset();  // result sets still open stop reading from here
     sqlite3_close_v2(m_db);
+}
+
+void SqliteConnection::executeBound(const QString& sql, const QVariantList& values)
+{
+    requireOpen();
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &raw, nullptr);
+    const Statement statement(raw);
+    if (prepared == SQLITE_AUTH && m_readOnly)
+        throw readOnlyViolation();
+    if (prepared != SQLITE_OK)
+        raiseSqliteError(m_db);
+    bindValues(raw, values);
+    if (sqlite3_step(raw) != SQLITE_DONE)
+        raiseSqliteError(m_db);
+}
+
+qint64 SqliteConnection::lastInsertRowId() const
+{
+    requireOpen();
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+bool SqliteConnection::backupTo(const QString& path) const
+{
+    requireOpen();
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const Database target(raw);
+    if (opened != SQLITE_OK)
+        return false;
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", m_db, "main");
+    bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+    return copied && passesIntegrityCheck(raw);
 }
 
 void SqliteConnection::open(const QString& path)
@@ -92,7 +171,7 @@ void SqliteConnection::open(const QString& path)
 void SqliteConnection::requireOpen() const
 {
     if (!m_db)
-        throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operazione non consentita se l'oggetto è chiuso."));
+        throw AppError(ErrorNumber::ObjectClosed);
 }
 
 bool SqliteConnection::execute(const QString& sql)

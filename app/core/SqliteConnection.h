@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,18 @@ public:
     // or a second statement after the first, raises before it runs.
     Recordset openRecordset(const QString& sql);
 
+    // Runs one statement with the values bound to its "?" marks in order
+    // (null, integer, real or text); raises when SQLite refuses it or cannot
+    // run it. While the connection only reads, a change is refused.
+    void executeBound(const QString& sql, const QVariantList& values);
+    qint64 lastInsertRowId() const;
+
+    // Copies the database into a new file at path with SQLite's online
+    // backup, consistent while the program runs, and then runs SQLite's
+    // integrity check on the copy. False when either fails; the caller
+    // removes what is left at path.
+    bool backupTo(const QString& path) const;
+
     // The columns a query would give, without running it.
     QStringList columnNames(const QString& sql);
 
@@ -63,7 +76,6 @@ public:
     void limitChangesTo(const QStringList& tables);
     int refusedChanges() const { return m_refusedChanges; }
 
-    sqlite3* handle() const { return m_db; }
 
 private:
     static int progressCallback(void* connection);

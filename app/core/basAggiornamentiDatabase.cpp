@@ -34,7 +34,7 @@ void aggiungiAggiornamentoDatabase(const QString& statement)
 {
     runReported(basAggiornamentiDatabase, "aggiungiAggiornamentoDatabase", [&] {
         if (gNumAggiornamenti >= MaxAggiornamenti)
-            throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non incluso nell'intervallo"));
+            throw AppError(ErrorNumber::SubscriptOutOfRange);
         gAggiornamenti[size_t(++gNumAggiornamenti)] = statement;
     });
 }

@@ -8,12 +8,11 @@
 #include "core/basGeneralCustom.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QWidget>
-
-#include <sqlite3.h>
 
 #include <cstdio>
 
@@ -29,7 +28,7 @@ const QString DbFileName = QStringLiteral("vantrelo.db3");
 void requireConnection()
 {
     if (!gDbConnection)
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        throw AppError(ErrorNumber::ObjectNotSet);
 }
 
 void unloadMainWindow()
@@ -37,18 +36,6 @@ void unloadMainWindow()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->objectName() == QLatin1String("frmMain"))
             window->close();
-}
-
-bool backupInto(const QString& path)
-{
-    sqlite3* target = nullptr;
-    bool copied = sqlite3_open(QFile::encodeName(path).constData(), &target) == SQLITE_OK;
-    if (copied) {
-        sqlite3_backup* backup = sqlite3_backup_init(target, "main", gDbConnection->handle(), "main");
-        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-        copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
-    }
-    return sqlite3_close(target) == SQLITE_OK && copied;
 }
 }  // namespace
 
@@ -137,8 +124,22 @@ bool BackupDatabase(const QString& targetPath)
 {
     return runReported(basGeneral, "BackupDatabase", [&] {
         requireConnection();
-        return writeWithoutReplacing(targetPath, backupInto);
+        return writeWithoutReplacing(targetPath, [](const QString& temporaryPath) { return gDbConnection->backupTo(temporaryPath); });
     });
+}
+
+QString backupFilePath(const QString& folder, const QDateTime& moment)
+{
+    const QString plain = folder + gDbFileName;
+    if (!QFileInfo::exists(plain))
+        return plain;
+    const QFileInfo name(gDbFileName);
+    const QString stamped = folder + name.completeBaseName() + moment.toString(QStringLiteral("-yyyyMMdd-HHmmss"));
+    const QString suffix = QLatin1Char('.') + name.suffix();
+    QString path = stamped + suffix;
+    for (int copy = 2; QFileInfo::exists(path); ++copy)
+        path = stamped + QLatin1Char('-') + QString::number(copy) + suffix;
+    return path;
 }
 
 QString Pad(const QString& text)

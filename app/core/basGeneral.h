@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QDateTime;
 class QWidget;
 
 extern std::unique_ptr<SqliteConnection> gDbConnection;  // absent until first opened; then kept for the process
@@ -37,9 +38,14 @@ void AprieAggiornaDb();
 void ReleaseDbConnection();
 
 // A consistent copy of the open database into a new file at targetPath,
-// made with SQLite's online backup; never replaces an existing file and
-// never leaves a partial one. False on any failure.
+// made with SQLite's online backup and checked with SQLite's integrity
+// check before it takes its name; never replaces an existing file and
+// never leaves a partial or damaged one. False on any failure.
 bool BackupDatabase(const QString& targetPath);
+// Where a backup into folder (ending with the separator) goes: the
+// database's own name when free, else that name with the date and time
+// ("vantrelo-20261213-143005.db3"), and a counter when that is taken too.
+QString backupFilePath(const QString& folder, const QDateTime& moment);
 
 QString Pad(const QString& text);
 QString PutTicksIn(QString& list);

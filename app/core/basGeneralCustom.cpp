@@ -125,10 +125,10 @@ void AggiornaReportistica()
             return;
         QFile script(path);
         if (!script.open(QIODevice::ReadOnly))
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+            throw AppError(ErrorNumber::PathFileAccess);
         const QByteArray bytes = script.readAll();
         if (script.error() != QFileDevice::NoError)
-            throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al percorso/file"));
+            throw AppError(ErrorNumber::PathFileAccess);
         script.close();
         OpenDb();
         // The script delivers reports and settings; any other change is

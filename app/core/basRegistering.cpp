@@ -19,7 +19,7 @@ QString FormattaData(const QVariant& date)
         else if (const auto parsed = parseLocaleDate(date.toString()))
             moment = *parsed;
         if (!moment.isValid())
-            throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+            throw AppError(ErrorNumber::TypeMismatch);
         return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     });
 }

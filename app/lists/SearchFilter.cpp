@@ -22,7 +22,7 @@ QString amountBoundCondition(const QString& prefix, const QString& typed)
 {
     const std::optional<double> amount = parseTypedAmount(typed);
     if (!amount)
-        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+        throw AppError(ErrorNumber::TypeMismatch);
     return prefix + sqlNumberText(*amount) + QStringLiteral(" ");
 }
 

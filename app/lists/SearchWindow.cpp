@@ -19,6 +19,20 @@ std::map<QString, SearchState> gSearchState;
 
 namespace {
 const QString Title = QStringLiteral("Vantrelo");
+
+// A list's choice is kept by the entry's key, not by its position: the
+// entries may have changed when the window opens again.
+QString keyOfSelection(const ZeltXPComboBox& list)
+{
+    return list.ListIndex() < 0 ? QString() : QString::number(list.ItemData(list.ListIndex()));
+}
+
+int indexOfKey(const ZeltXPComboBox& list, const QString& key)
+{
+    bool isKey = false;
+    const int tag = key.toInt(&isKey);
+    return isKey ? list.findData(tag) : -1;
+}
 }  // namespace
 
 SearchWindow::SearchWindow(const char* className, const QString& caption, QWidget* parent)
@@ -135,12 +149,10 @@ void SearchWindow::restoreState()
 {
     const QStringList& savedValues = gSearchState[m_className].savedValues;
     for (int i = 0; i < m_fields.size() && i < savedValues.size(); ++i) {
-        if (savedValues[i].isEmpty())
-            continue;
-        if (auto* field = qobject_cast<ZeltXPTextBox*>(m_fields[i]))
+        if (auto* list = qobject_cast<ZeltXPComboBox*>(m_fields[i]))
+            list->setListIndex(indexOfKey(*list, savedValues[i]));
+        else if (auto* field = qobject_cast<ZeltXPTextBox*>(m_fields[i]); field && !savedValues[i].isEmpty())
             field->setText(savedValues[i]);
-        else if (auto* list = qobject_cast<ZeltXPComboBox*>(m_fields[i]))
-            list->setListIndex(savedValues[i].toInt());
     }
 }
 
@@ -152,7 +164,7 @@ void SearchWindow::saveState()
         if (auto* box = qobject_cast<ZeltXPTextBox*>(field))
             state.savedValues << box->text();
         else if (auto* list = qobject_cast<ZeltXPComboBox*>(field))
-            state.savedValues << QString::number(list->ListIndex());
+            state.savedValues << keyOfSelection(*list);
     }
 }
 

@@ -17,7 +17,8 @@ class ZeltXPOptionButton;
 class ZeltXPTextBox;
 
 // The saved state of one search window: one slot per field in the order of
-// the window's controls (text, or list position), and the AND/OR choice.
+// the window's controls (text, or the key of the chosen list entry), and
+// the AND/OR choice.
 struct SearchState {
     QStringList savedValues;
     bool sized = false;

@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// A typed amount: the user's locale first (decimal comma, grouping), then a
-// plain decimal point. Nothing else passes: no trailing text, no infinities.
+// A typed amount or number: the user's locale first (decimal comma,
+// grouping), then a plain decimal point. Nothing else passes: no exponent,
+// no trailing text, no infinities.
 std::optional<double> parseTypedAmount(const QString& text);
 // The number as SQL and the database read it: decimal point, no grouping.
 QString sqlNumberText(double value);

@@ -3,13 +3,15 @@
 #include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPForm.h"
 #include "lists/controls/ZeltXPLabel.h"
+#include "lists/controls/ZeltXPPicture.h"
 
 #include <QDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 QVBoxLayout* buildWindowFrame(QDialog& window, const QString& caption, const QString& headerTitle,
-                              const QString& headerDescription)
+                              const QString& headerDescription, const QPixmap& headerPicture)
 {
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setWindowTitle(caption);
@@ -33,10 +35,22 @@ QVBoxLayout* buildWindowFrame(QDialog& window, const QString& caption, const QSt
     description->setObjectName(QStringLiteral("lblHeaderDescription"));
     description->setCaption(headerDescription);
 
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(header);
+    texts->addWidget(description);
+    auto* headerRow = new QHBoxLayout;
+    if (!headerPicture.isNull()) {
+        auto* picture = new ZeltXPPicture(&window);
+        picture->setObjectName(QStringLiteral("picHeader"));
+        picture->setFixedSize(headerPicture.size());
+        picture->setPicture(headerPicture);
+        headerRow->addWidget(picture);
+    }
+    headerRow->addLayout(texts, 1);
+
     auto* body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 12);
-    body->addWidget(header);
-    body->addWidget(description);
+    body->addLayout(headerRow);
     body->addSpacing(8);
     outer->addLayout(body);
     return body;

@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/Diagnostics.h"
 #include "core/FormRunner.h"
+#include "core/Iban.h"
 #include "core/PromptService.h"
 #include "core/basGeneral.h"
 #include "core/basGeneralCustom.h"
@@ -27,7 +28,7 @@ frmEditAnagrafica::frmEditAnagrafica(QWidget* parent) : EditorWindow("frmEditAna
                                          QStringLiteral("Aggiungi o modifica conti correnti"));
     auto* grid = new QGridLayout;
     m_txtCognome = addField(*grid, "txtCognome", QStringLiteral("Denominazione"));
-    addField(*grid, "txtNome", QStringLiteral("Codice Iban"));
+    m_txtNome = addField(*grid, "txtNome", QStringLiteral("Codice Iban"));
     addField(*grid, "txtIndirizzo", QStringLiteral("Intestatari"));
     addField(*grid, "txtNoteAnagrafica", QStringLiteral("Note"));
     body->addLayout(grid);
@@ -85,8 +86,23 @@ bool frmEditAnagrafica::saveRow()
                  MsgBoxStyle::Exclamation, Title);
         return false;
     }
+    if (!ibanAccepted())
+        return false;
     const QString now = FormattaData(QDateTime::currentDateTime());
     m_data.CurrentRow().setValue(gNewRecord ? QStringLiteral("DateTimeCreated") : QStringLiteral("DateTimeLastUpdated"), now);
     m_data.DoAction(MyADODC::Update);
     return true;
+}
+
+// An IBAN whose check digits do not match is most likely mistyped; the
+// user may still keep it (an account being opened, a foreign form).
+bool frmEditAnagrafica::ibanAccepted() const
+{
+    const QString iban = m_txtNome->text().trimmed();
+    if (iban.isEmpty() || isValidIban(iban))
+        return true;
+    return MyMsgBox(QStringLiteral("Il codice IBAN ") + iban
+                        + QStringLiteral(" non è valido: le cifre di controllo non corrispondono. Salvare comunque?"),
+                    MsgBoxStyle::YesNo, Title)
+        == MsgBoxResult::Yes;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Adds or changes one account. The list window opens it after setting
 // gNewRecord (and gSelectedId for a change); OK refuses an empty or
-// duplicate name, stamps the time, saves and refills the list.
+// duplicate name, asks before keeping an IBAN that fails its check digits,
+// stamps the time, saves and refills the list.
 #include "lists/EditorWindow.h"
 
 class QGridLayout;
@@ -17,7 +18,9 @@ protected:
 
 private:
     void Form_Load();
+    bool ibanAccepted() const;
     ZeltXPTextBox* addField(QGridLayout& grid, const char* name, const QString& caption);
 
     ZeltXPTextBox* m_txtCognome = nullptr;
+    ZeltXPTextBox* m_txtNome = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "lists/controls/ZeltXPOptionButton.h"
 #include "lists/controls/ZeltXPTextBox.h"
 #include "reports/basPrintPreview.h"
+#include "shell/AppPictures.h"
 #include "shell/DisattivaTabstop.h"
 
 #include <QDateTime>
@@ -31,6 +32,7 @@ namespace {
 const FormRegistration registration("frmEditPagamenti", [] { return std::make_unique<frmEditPagamenti>(); });
 const QString Title = QStringLiteral("Vantrelo");
 const QString InvalidMovementDate = QStringLiteral("Formato della data del movimento non valido");
+const QString InvalidValueDate = QStringLiteral("Formato della data valuta non valido");
 
 template <class Control>
 Control* named(QWidget* window, const char* name)
@@ -48,7 +50,8 @@ frmEditPagamenti::frmEditPagamenti(QWidget* parent)
       m_txtNotePagamento(named<ZeltXPTextBox>(this, "txtNotePagamento")), m_optEntrata(nullptr), m_optUscita(nullptr)
 {
     QVBoxLayout* body = buildWindowFrame(*this, QStringLiteral("Movimenti"), QStringLiteral("Movimenti"),
-                                         QStringLiteral("Aggiungi o modifica i movimenti di un conto corrente"));
+                                         QStringLiteral("Aggiungi o modifica i movimenti di un conto corrente"),
+                                         AppPictures::movements());
     auto* grid = new QGridLayout;
     addLabelledRow(*grid, m_cboAnagrafica, QStringLiteral("Conto corrente"));
     addLabelledRow(*grid, m_txtDataPagamento, QStringLiteral("Data movimento"));
@@ -57,8 +60,9 @@ frmEditPagamenti::frmEditPagamenti(QWidget* parent)
     addLabelledRow(*grid, m_txtCausale, QStringLiteral("Causale"));
     addLabelledRow(*grid, m_txtNotePagamento, QStringLiteral("Note"));
     m_txtDataPagamento->setTodayButton(true);
-    m_txtDataValuta->setReadOnly(true);
+    m_txtDataValuta->setTodayButton(true);
     m_txtDataPagamento->Validate = [this](bool& cancel) { txtDataPagamento_Validate(cancel); };
+    m_txtDataValuta->Validate = [this](bool& cancel) { txtDataValuta_Validate(cancel); };
 
     auto* direction = new QGroupBox(QStringLiteral("Tipo di movimento"), this);
     direction->setObjectName(QStringLiteral("fraTipoMovimento"));
@@ -166,6 +170,22 @@ void frmEditPagamenti::txtDataPagamento_Validate(bool& cancel)
     });
 }
 
+// The value date may stay empty; anything typed must be a date.
+void frmEditPagamenti::txtDataValuta_Validate(bool& cancel)
+{
+    runReported(owner(), "txtDataValuta_Validate", [&] {
+        if (!valueDateRefused())
+            return;
+        MyMsgBox(InvalidValueDate, MsgBoxStyle::Exclamation, Title);
+        cancel = true;
+    });
+}
+
+bool frmEditPagamenti::valueDateRefused() const
+{
+    return !m_txtDataValuta->DateText().trimmed().isEmpty() && !m_txtDataValuta->holdsDate();
+}
+
 // The first check the movement fails, empty when it passes them all.
 QString frmEditPagamenti::refusal() const
 {
@@ -175,9 +195,8 @@ QString frmEditPagamenti::refusal() const
         return QStringLiteral("Inserire la data del movimento");
     if (!m_txtDataPagamento->holdsDate())
         return InvalidMovementDate;
-    // The value date is read-only and may be empty; only a shown non-date is wrong.
-    if (!m_txtDataValuta->DateText().trimmed().isEmpty() && !m_txtDataValuta->holdsDate())
-        return QStringLiteral("Formato della data valuta non valido");
+    if (valueDateRefused())
+        return InvalidValueDate;
     const QString typed = m_txtImporto->text();
     if (typed.trimmed().isEmpty())
         return QStringLiteral("Inserire l'importo del movimento");

@@ -1,7 +1,8 @@
 #pragma once
 // Adds or changes one movement of one account. The amount is shown as its
 // absolute value with the direction on "Entrata"/"Uscita", and stored with
-// its sign and a decimal point. "Stampa riepilogo" prints a receipt.
+// its sign and a decimal point. The value date may be typed or left empty.
+// "Stampa riepilogo" prints a receipt.
 #include "lists/EditorWindow.h"
 #include "reports/WebBrowser.h"
 
@@ -17,6 +18,7 @@ public:
 
     void Form_Activate();
     void txtDataPagamento_Validate(bool& cancel);
+    void txtDataValuta_Validate(bool& cancel);
     void cmdPrint_Click();
 
     const WebBrowser& web() const { return m_web; }
@@ -30,6 +32,7 @@ private:
     void loadAccounts();
     void showAmount();
     QString refusal() const;
+    bool valueDateRefused() const;
 
     WebBrowser m_web;
     ZeltXPComboBox* m_cboAnagrafica;

@@ -5,6 +5,7 @@
 #include "core/Diagnostics.h"
 #include "core/FormRunner.h"
 #include "core/LocaleConversions.h"
+#include "core/MoneyText.h"
 #include "core/PromptService.h"
 #include "core/basGeneral.h"
 #include "core/basGeneralCustom.h"
@@ -84,7 +85,7 @@ double amountOf(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::UnknownType:
-        throw AppError(94, QStringLiteral("Uso non valido di Null"));
+        throw AppError(ErrorNumber::InvalidUseOfNull);
     case QMetaType::Double:
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -92,7 +93,7 @@ double amountOf(const QVariant& value)
     default:
         if (const auto number = parseLocaleNumber(value.toString()))
             return *number;
-        throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Tipo non corrispondente"));
+        throw AppError(ErrorNumber::TypeMismatch);
     }
 }
 
@@ -104,16 +105,13 @@ bool confirmLongPrint(int rows)
         == MsgBoxResult::Yes;
 }
 
-// "#,##0.00" under the user's locale.
-QString amountText(double total) { return QLocale().toString(total, 'f', 2); }
-
 // The amount field is the last "Import*" one; "*ID" fields are hidden.
 int amountFieldHidingKeys(ZeltXPListBox& grid)
 {
     int amountField = -1;
     const QStringList& names = grid.BoundRecordset().columnNames();
     for (int i = 0; i < names.size(); ++i) {
-        if (names[i].startsWith(QLatin1String("Import")))
+        if (isAmountField(names[i]))
             amountField = i;
         if (names[i].endsWith(QLatin1String("ID")))
             grid.setColWidth(i + 1, 0);
@@ -153,7 +151,7 @@ std::optional<QString> movementDescription(qint64 key)
     const auto date = storedDateTime(row[0].toString());
     const auto amount = storedAmount(row[1]);
     return QStringList{date ? date->toString(QStringLiteral("dd/MM/yyyy")) : row[0].toString(),
-                       amount ? amountText(*amount) + QStringLiteral(" €") : row[1].toString(), row[2].toString()}
+                       amount ? moneyText(*amount) + QStringLiteral(" €") : row[1].toString(), row[2].toString()}
         .join(QStringLiteral(" - "));
 }
 
@@ -304,7 +302,7 @@ void frmGeneralGrid::FillGridPagamenti()
         m_grid->Redraw();
         const int amountField = amountFieldHidingKeys(*m_grid);
         const double total = amountField < 0 ? 0.0 : columnTotal(*m_grid, amountField);
-        m_lblTotaleImporti->setCaption(QStringLiteral("Importo complessivo dei movimenti visualizzati: ") + amountText(total)
+        m_lblTotaleImporti->setCaption(QStringLiteral("Importo complessivo dei movimenti visualizzati: ") + moneyText(total)
                                        + QStringLiteral(" €"));
         m_lblTotaleImporti->setVisible(true);
     });
@@ -314,7 +312,7 @@ void frmGeneralGrid::FillGridReportistica()
 {
     runReported(frmGeneralGridOwner, "FillGridReportistica", [this] {
         if (gReportIndex < 0 || gReportIndex >= ReportSlotCount)
-            throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo"));
+            throw AppError(ErrorNumber::SubscriptOutOfRange);
         const QString sql = QStringLiteral("SELECT  ") + gReports[size_t(gReportIndex)].sqlreport + QStringLiteral(" ");
         m_lblTotaleImporti->setVisible(false);
         for (const char* name : {"cmdAdd", "cmdSelect", "cmdDelete", "cmdApriPagamenti"})
@@ -333,7 +331,7 @@ void frmGeneralGrid::FillGridReportistica()
         if (amountField < 0)
             return;
         const double total = columnTotal(*m_grid, amountField);
-        m_lblTotaleImporti->setCaption(QStringLiteral("Totale complessivo degli importi visualizzati: ") + amountText(total)
+        m_lblTotaleImporti->setCaption(QStringLiteral("Totale complessivo degli importi visualizzati: ") + moneyText(total)
                                        + QStringLiteral(" €"));
         m_lblTotaleImporti->setVisible(true);
     });

@@ -31,14 +31,14 @@ constexpr int ExpectedCellChars = 16;
 
 [[noreturn]] void failWrite(const QFileDevice& file)
 {
-    throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al file %1: %2").arg(file.fileName(), file.errorString()));
+    throw AppError::about(ErrorNumber::PathFileAccess, file.fileName() + QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
 }
 
 void writeAnsi(QIODevice& out, QString& text)
 {
     const QByteArray bytes = toAnsi(text);
     if (out.write(bytes) != bytes.size())
-        throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di scrittura: %1").arg(out.errorString()));
+        throw AppError::about(ErrorNumber::PathFileAccess, out.errorString());
     text.resize(0);  // keeps its room for the next batch
 }
 }  // namespace

@@ -1,6 +1,8 @@
 #include "reports/GridExport.h"
 
 #include "core/AppError.h"
+#include "core/MoneyText.h"
+#include "core/TemporaryFiles.h"
 #include "lists/controls/CellText.h"
 #include "lists/controls/ZeltXPListBox.h"
 
@@ -60,7 +62,7 @@ std::vector<Column> visibleColumns(const ZeltXPListBox& grid)
 
 [[noreturn]] void failWrite(const QString& path, const QString& reason)
 {
-    throw AppError(ErrorNumber::PathFileAccess, QStringLiteral("Errore di accesso al file %1: %2").arg(path, reason));
+    throw AppError::about(ErrorNumber::PathFileAccess, path + QStringLiteral(" (") + reason + QLatin1Char(')'));
 }
 
 void commit(QSaveFile& file)
@@ -182,7 +184,7 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
 {
     const std::vector<Column> columns = visibleColumns(grid);
     if (grid.RowCount() >= int(LXW_ROW_MAX))
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Troppe righe per un foglio di calcolo"));
+        throw AppError::about(ErrorNumber::InvalidProcedureCall, QStringLiteral("troppe righe per un foglio di calcolo"));
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;  // each row goes to disk as the next one starts
@@ -197,6 +199,8 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
     format_set_num_format(dateFormat, "dd-mm-yyyy");
     lxw_format* dateTimeFormat = workbook_add_format(raw);
     format_set_num_format(dateTimeFormat, "dd-mm-yyyy hh:mm:ss");
+    lxw_format* moneyFormat = workbook_add_format(raw);
+    format_set_num_format(moneyFormat, "#,##0.00");
 
     auto writeText = [sheet](lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format) {
         worksheet_write_string(sheet, row, col, cellUtf8(text).constData(), format);
@@ -210,6 +214,12 @@ void writeXlsx(const ZeltXPListBox& grid, const QString& path)
         for (size_t c = 0; c < columns.size(); ++c) {
             const QVariant value = grid.CellValue(row, columns[c].field);
             const auto col = lxw_col_t(c);
+            if (isAmountField(columns[c].name)) {
+                if (const std::optional<double> amount = storedMoney(value)) {
+                    worksheet_write_number(sheet, sheetRow, col, *amount, moneyFormat);
+                    continue;
+                }
+            }
             switch (value.typeId()) {
             case QMetaType::UnknownType:
                 break;
@@ -242,11 +252,11 @@ void toExcel(const ZeltXPListBox& grid)
         failWrite(file.fileTemplate(), file.errorString());
     const QString path = file.fileName();
     file.close();
+    keepUntilProgramEnds(path);
     writeXlsx(grid, path);
     const bool opened = opener() ? opener()(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     if (!opened)
-        throw AppError(ErrorNumber::CannotCreateObject,
-                       QStringLiteral("Nessun programma disponibile per aprire il file %1").arg(path));
+        throw AppError::about(ErrorNumber::CannotCreateObject, QStringLiteral("nessun programma apre il file ") + path);
 }
 
 void toClipboard(const ZeltXPListBox& grid)

@@ -5,13 +5,10 @@
 #include "core/PromptService.h"
 #include "core/basGeneral.h"
 #include "core/basRegistering.h"
+#include "lists/TypedAmount.h"
 #include "lists/controls/ZeltHelper.h"
 
-#include <QLocale>
-
 #include <algorithm>
-
-#include <cmath>
 
 namespace {
 const QString Title = QStringLiteral("Vantrelo");
@@ -26,22 +23,6 @@ void refuse(const QString& message) { MyMsgBox(message, MsgBoxStyle::Exclamation
 
 QString placeholder(const QString& base, const char* suffix) { return base + QString::fromLatin1(suffix); }
 
-// Digits with an optional leading sign and the locale's separators only:
-// no exponent, no spaces, no words that a looser conversion would take.
-bool hasNumberShape(const QString& text)
-{
-    const QLocale locale;
-    bool digit = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digit = true;
-        else if (!(i == 0 && (c == QLatin1Char('+') || c == QLatin1Char('-'))) && QString(c) != locale.decimalPoint()
-                 && QString(c) != locale.groupSeparator())
-            return false;
-    }
-    return digit;
-}
 }  // namespace
 
 bool ReportParameters::ask(const ReportSlot& slot)
@@ -183,14 +164,7 @@ QString ReportParameters::apply(const QString& sql) const
 
 std::optional<QString> ReportParameters::sqlNumber(const QString& answer)
 {
-    const QString text = answer.trimmed();
-    if (!hasNumberShape(text))
-        return std::nullopt;
-    const auto value = parseLocaleNumber(text);
-    if (!value || !std::isfinite(*value))
-        return std::nullopt;
-    constexpr double ExactIntegers = 9007199254740992.0;  // 2^53
-    if (std::trunc(*value) == *value && std::abs(*value) < ExactIntegers)
-        return QString::number(qint64(*value));
-    return QString::number(*value, 'g', QLocale::FloatingPointShortest);
+    // The forms an amount takes in the movement editor, written the same way.
+    const auto value = parseTypedAmount(answer);
+    return value ? std::optional<QString>(sqlNumberText(*value)) : std::nullopt;
 }

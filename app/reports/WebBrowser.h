@@ -4,6 +4,8 @@
 // the user prints or saves a PDF.
 #include <QString>
 
+class QTextDocument;
+
 class WebBrowser {
 public:
     static constexpr int PrintPreviewCommand = 7;
@@ -17,6 +19,9 @@ public:
 
     const QString& documentHtml() const { return m_html; }
     bool isClosed() const { return m_closed; }
+
+    // The document as the preview shows it: read as a browser reads it.
+    void layOut(QTextDocument& document) const;
 
     // The document laid out on A4 pages as the preview prints it; false
     // when the PDF cannot be written.

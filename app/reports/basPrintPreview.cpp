@@ -3,6 +3,7 @@
 #include "core/AppGlobals.h"
 #include "core/Diagnostics.h"
 #include "core/basGeneralCustom.h"
+#include "lists/controls/CellText.h"
 #include "lists/controls/ZeltXPComboBox.h"
 #include "lists/controls/ZeltXPDTPicker.h"
 #include "lists/controls/ZeltXPLabel.h"
@@ -119,7 +120,8 @@ void printZeltGrid(const ZeltXPListBox& grid, WebBrowser& web)
                 if (row < 0)
                     web.Write(QStringLiteral("<th>") + formattaPerStampa(names.value(c)) + QStringLiteral("</th>"));
                 else
-                    web.Write(QStringLiteral("<td>") + formattaPerStampa(grid.CellText(row, c)) + QStringLiteral("</td>"));
+                    web.Write(QStringLiteral("<td>") + formattaPerStampa(shownCellText(names.value(c), grid.CellValue(row, c)))
+                              + QStringLiteral("</td>"));
             }
             web.Write(QStringLiteral("</tr>"));
         }

@@ -9,6 +9,7 @@
 #include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPForm.h"
 #include "lists/controls/ZeltXPLabel.h"
+#include "lists/controls/ZeltXPPicture.h"
 #include "reports/ReportParameters.h"
 #include "shell/AppPictures.h"
 #include "shell/DisattivaTabstop.h"
@@ -26,6 +27,7 @@ constexpr int CellHeight = 960;
 constexpr int Gap = 120;
 constexpr int TitleBarHeight = 420;
 constexpr int HeaderHeight = 960;
+constexpr int PictureSpace = Margin + 720;  // the header's texts start right of its picture
 constexpr int ButtonsTop = TitleBarHeight + HeaderHeight + Margin;
 constexpr int FormWidth = 2 * Margin + Columns * CellWidth - Gap;
 constexpr int FormHeight = ButtonsTop + Rows * CellHeight - Gap + Margin;
@@ -80,6 +82,13 @@ void frmSplashReports::addHeader()
     panel->setStyleSheet(QStringLiteral("#picHeader { background: white; border-bottom: 1px solid #81a9e2; }"));
     panel->setGeometry(twipsRect(0, TitleBarHeight, FormWidth, HeaderHeight));
 
+    // The picture of the main window's reports button.
+    auto* picture = new ZeltXPPicture(panel);
+    picture->setObjectName(QStringLiteral("picReports"));
+    const int pictureTop = (twips(HeaderHeight) - AppPictures::IconSize) / 2;
+    picture->setGeometry(twips(Margin), pictureTop, AppPictures::IconSize, AppPictures::IconSize);
+    picture->setPicture(AppPictures::reports());
+
     auto* heading = new ZeltXPLabel(panel);
     heading->setObjectName(QStringLiteral("lblHeaderTitle"));
     heading->setCaption(QStringLiteral("Reports"));
@@ -87,12 +96,12 @@ void frmSplashReports::addHeader()
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 3);
     heading->setFont(bold);
-    heading->setGeometry(twipsRect(Margin, 90, FormWidth - 2 * Margin, 420));
+    heading->setGeometry(twipsRect(PictureSpace, 90, FormWidth - Margin - PictureSpace, 420));
 
     auto* description = new ZeltXPLabel(panel);
     description->setObjectName(QStringLiteral("lblHeaderDescription"));
     description->setCaption(QStringLiteral("Clicca sul report che vuoi visualizzare"));
-    description->setGeometry(twipsRect(Margin + 240, 510, FormWidth - 2 * Margin - 240, 330));
+    description->setGeometry(twipsRect(PictureSpace + 240, 510, FormWidth - Margin - PictureSpace - 240, 330));
 }
 
 void frmSplashReports::addButtons()
@@ -140,7 +149,7 @@ void frmSplashReports::PopolaArrayReport()
         gRsOpen(QStringLiteral("select * from reportistica order by ordine"));
         for (size_t slot = 0; !gRs.Eof(); ++slot, gRs.MoveNext()) {
             if (slot >= gReports.size())
-                throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo"));
+                throw AppError(ErrorNumber::SubscriptOutOfRange);
             gReports[slot] = slotFromCurrentRow();
         }
     });

@@ -1,11 +1,16 @@
 // Runs the program as it starts for a user, presses the main window's
-// accounts and movements buttons in turn, then opens the report chooser and
-// runs the month report for March 2024, and saves a picture of each window
+// accounts and movements buttons in turn (opening the first movement in its
+// editor), then opens the report chooser and runs the month report for
+// March 2024 (its question is Qt's input box), and saves a picture of each window
 // as the X server shows it. Arguments: the program folder (with its
 // database) and the folder for the pictures.
 #include "core/ProgramDirectory.h"
-#include "shell/VantreloApp.h"
+#include "lists/controls/ZeltXPListBox.h"
+#include "lists/frmEditPagamenti.h"
+#include "lists/frmGeneralGrid.h"
 #include "reports/frmSplashReports.h"
+#include "shell/QtTranslations.h"
+#include "shell/VantreloApp.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
@@ -38,6 +43,7 @@ void savePicture(QWidget* window, const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QtTranslations qtTexts;
     if (argc != 3) {
         std::fprintf(stderr, "usage: vantrelo_screenshots PROGRAM_FOLDER PICTURE_FOLDER\n");
         return 2;
@@ -56,16 +62,32 @@ int main(int argc, char** argv)
         {"frmMain", [](QWidget* w) { QTimer::singleShot(0, w, [w] { static_cast<frmMain*>(w)->cmdAnagrafica_Click(); }); }},
         {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("accounts-list.png")); w->close(); }},
         {"frmMain", [](QWidget* w) { QTimer::singleShot(0, w, [w] { static_cast<frmMain*>(w)->cmdContiCorrenti_Click(); }); }},
-        {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("movements-list.png")); w->close(); }},
+        {"frmGeneralGrid", [&](QWidget* w) {
+             savePicture(w, pictures.filePath("movements-list.png"));
+             QTimer::singleShot(0, w, [w] {
+                 auto* list = static_cast<frmGeneralGrid*>(w);
+                 list->grid()->selectRow(0);
+                 list->grid_DblClick();
+             });
+         }},
+        {"frmEditPagamenti", [&](QWidget* w) {
+             savePicture(w, pictures.filePath("movement-editor.png"));
+             static_cast<frmEditPagamenti*>(w)->cmdCancel_Click();
+         }},
+        {"frmGeneralGrid", [](QWidget* w) { w->close(); }},
         {"frmMain", [](QWidget* w) { QTimer::singleShot(0, w, [w] { static_cast<frmMain*>(w)->cmdReportistica_Click(); }); }},
         {"frmSplashReports", [&](QWidget* w) {
              savePicture(w, pictures.filePath("reports-chooser.png"));
              QTimer::singleShot(0, w, [w] { static_cast<frmSplashReports*>(w)->cmdShowReport_Click(1); });
          }},
-        {"QInputDialog", [](QWidget* w) {
+        {"QInputDialog", [&](QWidget* w) {
              auto* question = static_cast<QInputDialog*>(w);
              question->setTextValue(QStringLiteral("03/2024"));
-             question->accept();
+             // The picture once the X server shows the typed answer.
+             QTimer::singleShot(500, question, [&pictures, question] {
+                 savePicture(question, pictures.filePath("report-question.png"));
+                 question->accept();
+             });
          }},
         {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("report-result.png")); w->close(); }},
         {"frmSplashReports", [](QWidget* w) { w->close(); }},

@@ -154,21 +154,25 @@ QPixmap exit()
     });
 }
 
+QPixmap appPicture(int size)
+{
+    return drawIcon(size, [](QPainter& p) {
+        QLinearGradient shade(0, 0, 0, 32);
+        shade.setColorAt(0, Sky);
+        shade.setColorAt(1, Navy);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shade);
+        p.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
+        p.setPen(outline(Qt::white, 4));
+        p.drawPolyline(QPolygonF{{8, 8}, {16, 25}, {24, 8}});
+    });
+}
+
 QIcon appIcon()
 {
     QIcon icon;
-    for (int size : {16, 32, 64}) {
-        icon.addPixmap(drawIcon(size, [](QPainter& p) {
-            QLinearGradient shade(0, 0, 0, 32);
-            shade.setColorAt(0, Sky);
-            shade.setColorAt(1, Navy);
-            p.setPen(Qt::NoPen);
-            p.setBrush(shade);
-            p.drawRoundedRect(QRectF(1, 1, 30, 30), 7, 7);
-            p.setPen(outline(Qt::white, 4));
-            p.drawPolyline(QPolygonF{{8, 8}, {16, 25}, {24, 8}});
-        }));
-    }
+    for (int size : {16, 32, 64})
+        icon.addPixmap(appPicture(size));
     return icon;
 }
 

@@ -17,6 +17,7 @@ QPixmap heading();    // cmdCambiaIntestazione
 QPixmap backup();     // cmdBackup
 QPixmap info();       // cmdInfo
 QPixmap exit();       // cmdEsci
+QPixmap appPicture(int size);  // the program's own picture, size x size
 QIcon appIcon();
 
 QPixmap banner(const QSize& size, const QString& title);

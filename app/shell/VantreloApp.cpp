@@ -3,12 +3,14 @@
 #include "core/DatabaseFileCheck.h"
 #include "core/Diagnostics.h"
 #include "core/PromptService.h"
+#include "core/TemporaryFiles.h"
 #include "core/basGeneral.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
 VantreloApp::VantreloApp() = default;
-VantreloApp::~VantreloApp() = default;
+// The program ends with this object: what it handed to other programs goes.
+VantreloApp::~VantreloApp() { removeTemporaryFiles(); }
 
 bool VantreloApp::start()
 {

@@ -15,6 +15,7 @@
 #include "shell/DisattivaTabstop.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QPainter>
 
 namespace {
@@ -82,10 +83,11 @@ void frmMain::Form_Load()
 
 void frmMain::openList(const QString& mode, const QString& title)
 {
+    // A list opened from here starts afresh: no account, selection or filter.
+    resetProcessValues();
+    annullaWhere();
     gListMode = mode;
     gListTitle = title;
-    gSelectedAccountName.clear();
-    annullaWhere();
     ShowForm(QStringLiteral("frmGeneralGrid"));
 }
 
@@ -135,7 +137,8 @@ void frmMain::cmdBackup_Click()
         if (!folder.endsWith(QLatin1Char('/')))
             folder += QLatin1Char('/');
         OpenDb();
-        if (BackupDatabase(folder + gDbFileName))
+        // An earlier backup in the folder stays; this one gets a dated name.
+        if (BackupDatabase(backupFilePath(folder, QDateTime::currentDateTime())))
             MyMsgBox(QStringLiteral("Copia del database avvenuta con successo"), MsgBoxStyle::Information, Title);
         else
             MyMsgBox(QStringLiteral("Errore durante la copia del database"), MsgBoxStyle::Exclamation, Title);

@@ -1,7 +1,9 @@
 #pragma once
 // Common ground for the application's tests: a program directory of its
-// own, a fresh connection, scripted prompts and windows, the Italian locale,
+// own, a fresh connection, the windows' shared values at their start,
+// scripted prompts and windows, the Italian locale,
 // error reports switched on and the log off.
+#include "core/AppGlobals.h"
 #include "core/Diagnostics.h"
 #include "core/FormRunner.h"
 #include "core/ProgramDirectory.h"
@@ -28,6 +30,7 @@ protected:
         gErrorTrapping = true;
         gLogStatus.clear();
         gNumAggiornamenti = 0;
+        resetProcessValues();
         ZeltHelper::setInstantEffects(true);
     }
     ~AppFixture() override

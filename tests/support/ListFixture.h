@@ -19,18 +19,7 @@ protected:
         sql(schema.readAll().constData());
         sql("insert into settings (mnemocode, value) values ('INTESTAZ', 'Studio Rossi');");
         OpenDb();
-        gListMode.clear();
-        gListTitle.clear();
-        gSelectedId = -1;
-        gNewRecord = false;
-        gEditorOpen = false;
-        gSelectedAccountId = 0;
-        gSelectedAccountName.clear();
-        gWhereAnagrafica.clear();
-        gWherePagamenti.clear();
-        gExportChoice.clear();
         gPrintCharSize = 7;
-        gPrintSkipColumns.clear();
     }
 
     void addAccount(int id, const char* name, const char* holders)

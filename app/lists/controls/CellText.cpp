@@ -1,5 +1,7 @@
 #include "lists/controls/CellText.h"
 
+#include "core/MoneyText.h"
+
 #include <QLocale>
 
 namespace {
@@ -91,4 +93,18 @@ QString cellDisplayText(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+QString shownCellText(const QString& fieldName, const QVariant& value)
+{
+    if (isAmountField(fieldName))
+        if (const std::optional<QString> money = moneyCellText(value))
+            return *money;
+    return cellDisplayText(value);
+}
+
+bool alignsRight(const QString& fieldName, const QVariant& value)
+{
+    const int type = value.typeId();
+    return type == QMetaType::Double || type == QMetaType::LongLong || (isAmountField(fieldName) && storedMoney(value));
 }

@@ -18,3 +18,9 @@ std::optional<QDateTime> storedDateTime(const QString& text);
 bool hasTimeOfDay(const QDateTime& moment);
 
 QString cellDisplayText(const QVariant& value);
+
+// A cell as the grid and the printed list show it: amounts of the fields
+// named "Import..." as money, anything else as cellDisplayText.
+QString shownCellText(const QString& fieldName, const QVariant& value);
+// Numbers and amounts stand at the right of their cells.
+bool alignsRight(const QString& fieldName, const QVariant& value);

@@ -6,52 +6,14 @@
 #include "lists/controls/ZeltXPDTPicker.h"
 #include "lists/controls/ZeltXPTextBox.h"
 
-#include <sqlite3.h>
-
-#include <memory>
-
 namespace {
-constexpr int InvalidOperation = 3251;
-
 QString quotedName(const QString& name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
 SqliteConnection& openConnection()
 {
     if (!gDbConnection || !gDbConnection->isOpen())
-        throw AppError(ErrorNumber::ObjectNotSet, QStringLiteral("Variabile oggetto o variabile del blocco With non impostata"));
+        throw AppError(ErrorNumber::ObjectNotSet);
     return *gDbConnection;
-}
-
-// Runs one statement with its values bound as parameters, in order.
-void executeBound(SqliteConnection& target, const QString& sql, const QVariantList& values)
-{
-    sqlite3* db = target.handle();
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
-        throw AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant& value = values[i];
-        const int slot = i + 1;
-        switch (value.typeId()) {
-        case QMetaType::UnknownType:
-            sqlite3_bind_null(raw, slot);
-            break;
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-            sqlite3_bind_int64(raw, slot, value.toLongLong());
-            break;
-        case QMetaType::Double:
-            sqlite3_bind_double(raw, slot, value.toDouble());
-            break;
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(raw, slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-    if (sqlite3_step(raw) != SQLITE_DONE)
-        throw AppError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 void showValue(QWidget* control, const QVariant& value)
@@ -77,7 +39,7 @@ QVariant readValue(const QWidget* control)
     }
     if (const auto* combo = qobject_cast<const ZeltXPComboBox*>(control))
         return combo->BoundValue();
-    throw AppError(InvalidOperation, QStringLiteral("Controllo non associabile a un campo"));
+    throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("controllo non associabile a un campo"));
 }
 }  // namespace
 
@@ -92,7 +54,7 @@ int EditRow::indexOf(const QString& name) const
 QVariant EditRow::value(int index) const
 {
     if (index < 0 || index >= m_names.size())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo: %1").arg(index));
+        throw AppError::about(ErrorNumber::SubscriptOutOfRange, QString::number(index));
     return m_values[size_t(index)];
 }
 
@@ -100,14 +62,14 @@ QVariant EditRow::value(const QString& name) const
 {
     const int index = indexOf(name);
     if (index < 0)
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Elemento non trovato nell'insieme: %1").arg(name));
+        throw AppError::about(ErrorNumber::ItemNotFound, name);
     return value(index);
 }
 
 void EditRow::setValue(int index, const QVariant& value)
 {
     if (index < 0 || index >= m_names.size())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo: %1").arg(index));
+        throw AppError::about(ErrorNumber::SubscriptOutOfRange, QString::number(index));
     m_values[size_t(index)] = value;
 }
 
@@ -115,7 +77,7 @@ void EditRow::setValue(const QString& name, const QVariant& value)
 {
     const int index = indexOf(name);
     if (index < 0)
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Elemento non trovato nell'insieme: %1").arg(name));
+        throw AppError::about(ErrorNumber::ItemNotFound, name);
     setValue(index, value);
 }
 
@@ -123,7 +85,7 @@ SqliteConnection& MyADODC::connection() const
 {
     // The program keeps one connection; a data control edits its database only.
     if (!m_databaseFile.isEmpty() && m_databaseFile != gDbPath)
-        throw AppError(ErrorNumber::FileNotFound, QStringLiteral("Database non aperto: %1").arg(m_databaseFile));
+        throw AppError::about(ErrorNumber::FileNotFound, m_databaseFile);
     return openConnection();
 }
 
@@ -131,7 +93,7 @@ void MyADODC::TableName(const QString& name)
 {
     const Recordset columns = connection().openRecordset(QStringLiteral("pragma table_info(") + quotedName(name) + QLatin1Char(')'));
     if (columns.RecordCount() == 0)
-        throw AppError(InvalidOperation, QStringLiteral("Tabella inesistente: %1").arg(name));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("tabella inesistente ") + name);
     QStringList names;
     m_keyColumn.clear();
     for (Recordset row = columns; !row.Eof(); row.MoveNext()) {
@@ -140,7 +102,7 @@ void MyADODC::TableName(const QString& name)
             m_keyColumn = names.last();
     }
     if (m_keyColumn.isEmpty())
-        throw AppError(InvalidOperation, QStringLiteral("Tabella senza chiave: %1").arg(name));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("tabella senza chiave ") + name);
     m_table = name;
     m_row = EditRow(names);
     m_located = EditRow(names);
@@ -152,7 +114,7 @@ void MyADODC::TableName(const QString& name)
 void MyADODC::BindField(QWidget* control, int fieldIndex)
 {
     if (!control || fieldIndex < 0 || fieldIndex >= m_row.names().size())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo: %1").arg(fieldIndex));
+        throw AppError::about(ErrorNumber::SubscriptOutOfRange, QString::number(fieldIndex));
     m_bindings.append({control, fieldIndex});
 }
 
@@ -163,11 +125,11 @@ void MyADODC::Locate(const QString& condition)
     bool numeric = false;
     const qint64 key = condition.mid(equals + 1).trimmed().toLongLong(&numeric);
     if (field < 0 || !numeric)
-        throw AppError(InvalidOperation, QStringLiteral("Condizione di ricerca non valida: %1").arg(condition));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("condizione di ricerca ") + condition);
     const Recordset found = connection().openRecordset(QStringLiteral("select * from ") + quotedTable() + QStringLiteral(" where ")
                                                        + quotedName(m_row.names()[field]) + QStringLiteral(" = ") + QString::number(key));
     if (found.RecordCount() == 0)
-        throw AppError(ErrorNumber::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
+        throw AppError(ErrorNumber::NoCurrentRecord);
     for (int i = 0; i < m_located.names().size(); ++i)
         m_located.setValue(i, found.cell(0, i));
     m_key = m_located.value(keyField());
@@ -183,7 +145,7 @@ void MyADODC::DoAction(int code)
         break;
     case Edit:
         if (m_key.isNull())
-            throw AppError(ErrorNumber::NoCurrentRecord, QStringLiteral("Nessun record corrente."));
+            throw AppError(ErrorNumber::NoCurrentRecord);
         m_row = m_located;
         m_mode = Mode::Editing;
         showRow();
@@ -195,7 +157,7 @@ void MyADODC::DoAction(int code)
         else if (m_mode == Mode::Editing)
             updateRow();
         else
-            throw AppError(InvalidOperation, QStringLiteral("Nessuna modifica in corso."));
+            throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("nessuna modifica in corso"));
         m_mode = Mode::Idle;
         break;
     case CancelUpdate:
@@ -203,7 +165,7 @@ void MyADODC::DoAction(int code)
         m_mode = Mode::Idle;
         break;
     default:
-        throw AppError(ErrorNumber::InvalidProcedureCall, QStringLiteral("Chiamata di routine o argomento non validi"));
+        throw AppError(ErrorNumber::InvalidProcedureCall);
     }
 }
 
@@ -233,10 +195,10 @@ void MyADODC::insertRow()
         placeholders << QStringLiteral("?");
         values << m_row.value(i);
     }
-    executeBound(connection(), QStringLiteral("insert into ") + quotedTable() + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+    connection().executeBound(QStringLiteral("insert into ") + quotedTable() + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
                      + QStringLiteral(") values (") + placeholders.join(QStringLiteral(", ")) + QLatin1Char(')'),
                  values);
-    m_key = qlonglong(sqlite3_last_insert_rowid(connection().handle()));
+    m_key = connection().lastInsertRowId();
     m_row.setValue(keyField(), m_key);
     m_located = m_row;
 }
@@ -252,7 +214,7 @@ void MyADODC::updateRow()
         values << m_row.value(i);
     }
     values << m_key;
-    executeBound(connection(), QStringLiteral("update ") + quotedTable() + QStringLiteral(" set ") + assignments.join(QStringLiteral(", "))
+    connection().executeBound(QStringLiteral("update ") + quotedTable() + QStringLiteral(" set ") + assignments.join(QStringLiteral(", "))
                      + QStringLiteral(" where ") + quotedName(m_keyColumn) + QStringLiteral(" = ?"),
                  values);
     m_located = m_row;
@@ -263,6 +225,6 @@ int MyADODC::keyField() const { return m_row.indexOf(m_keyColumn); }
 QString MyADODC::quotedTable() const
 {
     if (m_table.isEmpty())
-        throw AppError(InvalidOperation, QStringLiteral("Tabella non impostata"));
+        throw AppError::about(ErrorNumber::OperationNotAllowed, QStringLiteral("tabella non impostata"));
     return quotedName(m_table);
 }

@@ -43,9 +43,10 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     } catch (const AppError&) {
         return {};  // a page that cannot be read shows empty cells rather than stop the window
     }
+    const QString field = m_records.columnNames().value(index.column());
     if (role == Qt::DisplayRole)
-        return cellDisplayText(value);
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong)
+        return shownCellText(field, value);
+    if (alignsRight(field, value))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }

@@ -74,13 +74,13 @@ QString ZeltXPListBox::SelectedText(int field) const
 void ZeltXPListBox::requireCell(int row, int field) const
 {
     if (row < 0 || row >= RowCount() || field < 0 || field >= ColCount())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo"));
+        throw AppError(ErrorNumber::SubscriptOutOfRange);
 }
 
 void ZeltXPListBox::requireColumn(int column) const
 {
     if (column < 1 || column > ColCount())
-        throw AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Indice non compreso nell'intervallo"));
+        throw AppError(ErrorNumber::SubscriptOutOfRange);
 }
 
 QVariant ZeltXPListBox::CellValue(int row, int field) const

@@ -2,6 +2,7 @@
 
 #include "core/basGeneralCustom.h"
 
+#include <QDateTime>
 #include <QDir>
 
 class Database : public AppFixture {};
@@ -99,6 +100,41 @@ TEST_F(Database, BackupIsACompleteCopyThatNeverReplaces)
     EXPECT_FALSE(BackupDatabase(copy));
     EXPECT_EQ(scalar(copy, "select count(*) from t"), "3");
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList{"vantrelo.db3"});  // no temporary left
+}
+
+TEST_F(Database, DamagedCopyIsNeverPutInPlace)
+{
+    // Pages of a table and its index that SQLite copies without reading them.
+    sql("create table t (a integer, b text); create index tb on t (b);"
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+        "insert into t select i, printf('riga %05d', i) from n;");
+    const qint64 pageSize = scalar("pragma page_size").toLongLong();
+    const qint64 pages = scalar("pragma page_count").toLongLong();
+    ASSERT_GT(pages, 4);
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((pages - 2) * pageSize));
+    file.write(QByteArray(pageSize, '\xA5'));
+    file.close();
+
+    OpenDb();
+    QTemporaryDir target;
+    EXPECT_FALSE(BackupDatabase(target.filePath("vantrelo.db3")));
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty()) << "neither the copy nor a temporary is left";
+}
+
+TEST_F(Database, BackupNamesNeverRepeat)
+{
+    OpenDb();
+    QTemporaryDir target;
+    const QString folder = target.path() + '/';
+    const QDateTime moment(QDate(2026, 12, 13), QTime(14, 30, 5));
+    EXPECT_EQ(backupFilePath(folder, moment), folder + "vantrelo.db3");
+    for (const char* taken : {"vantrelo.db3", "vantrelo-20261213-143005.db3", "vantrelo-20261213-143005-2.db3"}) {
+        QFile(folder + taken).open(QIODevice::WriteOnly);
+        EXPECT_FALSE(QFile::exists(backupFilePath(folder, moment))) << taken;
+    }
+    EXPECT_EQ(backupFilePath(folder, moment), folder + "vantrelo-20261213-143005-3.db3");
 }
 
 TEST_F(Database, BackupIntoMissingFolderFailsWithoutFiles)

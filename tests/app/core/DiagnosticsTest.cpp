@@ -20,8 +20,8 @@ TEST_F(Diagnostics, LogLinesHaveDateTimeAndCrLfOnlyWhenExactlyOn)
     EXPECT_EQ(gCurrentProcedure, "frmMain::cmdBackup_Click");
     addToLog(QString::fromUtf8("Executing: update t set a='perch\xC3\xA8'"));
     const QByteArray log = logBytes();
-    const QRegularExpression format(R"(^\[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] frmMain::cmdBackup_Click\r\n)"
-                                    R"(\[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Executing: update t set a='perch.'\r\n$)");
+    const QRegularExpression format(R"(^\[\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d\] frmMain::cmdBackup_Click\r\n)"
+                                    R"(\[\d\d/\d\d/\d{4} - \d\d:\d\d:\d\d\] Executing: update t set a='perch.'\r\n$)");
     EXPECT_TRUE(format.match(QString::fromLatin1(log)).hasMatch()) << log.constData();
     EXPECT_TRUE(log.contains("perch\xE8'"));  // written in the 8-bit code page
 }

@@ -41,6 +41,11 @@ TEST_F(LocaleConversions, DatesAsTypedOrStored)
     EXPECT_FALSE(isLocaleDate("32/12/2024"));
     EXPECT_FALSE(isLocaleDate("01/ab/2024"));
     EXPECT_FALSE(isLocaleDate(""));
-    EXPECT_EQ(shortDateText(QDate(2019, 3, 13)), "13/03/19");
+    EXPECT_EQ(shortDateText(QDate(2019, 3, 13)), "13/03/2019") << "the desktop's short date has four digits";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(shortDateText(QDate(2026, 12, 13)), "12/13/2026");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(shortDateText(QDate(2026, 12, 13)), "13.12.2026");
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     EXPECT_EQ(longTimeText(QTime(9, 5, 24)), "09:05:24");
 }

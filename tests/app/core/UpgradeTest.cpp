@@ -25,6 +25,7 @@ TEST_F(Upgrade, FirstStartAddsSettingsAndColumnsThenEachStartCounts)
 {
     start();
     const QString today = shortDateText(QDate::currentDate());
+    EXPECT_EQ(today, QDate::currentDate().toString("dd/MM/yyyy")) << "the Italian short date, with a four-digit year";
     EXPECT_EQ(scalar("select count(*) from settings"), "7");
     EXPECT_EQ(scalar("select value from settings where mnemocode='NUMERLAN'"), "2");
     EXPECT_EQ(scalar("select value from settings where mnemocode='PRIMOLAN'"), today);
@@ -60,9 +61,9 @@ TEST_F(Upgrade, ThirtyFirstStatementIsReported)
     aggiungiAggiornamentoDatabase("select 1");
     EXPECT_EQ(gNumAggiornamenti, 30);
     ASSERT_EQ(prompts->messages().size(), 1);
-    EXPECT_TRUE(prompts->messages()[0].startsWith("Errore n. 9 ("));
-    EXPECT_TRUE(prompts->messages()[0].endsWith(
-        ") nalla procedura aggiungiAggiornamentoDatabase del Modulo basAggiornamentiDatabase"));
+    EXPECT_EQ(prompts->messages()[0], "Errore n. 9 (Indice non compreso nell'intervallo) nalla procedura "
+                                      "aggiungiAggiornamentoDatabase del Modulo basAggiornamentiDatabase")
+        << "the same text as every other out-of-range index";
 }
 
 TEST_F(Upgrade, ReportScriptRunsEveryLineAtEveryStart)

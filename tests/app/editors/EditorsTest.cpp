@@ -1,14 +1,20 @@
 #include "../../support/ListFixture.h"
 
+#include "core/Iban.h"
+#include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPComboBox.h"
 #include "lists/controls/ZeltXPDTPicker.h"
 #include "lists/controls/ZeltXPListBox.h"
 #include "lists/controls/ZeltXPOptionButton.h"
+#include "lists/controls/ZeltXPPicture.h"
 #include "lists/controls/ZeltXPTextBox.h"
 #include "lists/frmEditAnagrafica.h"
 #include "lists/frmEditPagamenti.h"
+#include "shell/frmMain.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -57,6 +63,27 @@ protected:
     }
 };
 
+namespace {
+// A picture that is on the window and draws what the main window's button shows.
+void expectLentPicture(QWidget& window, const char* button)
+{
+    frmMain main;
+    const QImage lent = main.button(button)->Picture().toImage();
+    const QList<ZeltXPPicture*> pictures = window.findChildren<ZeltXPPicture*>();
+    const auto shown = std::find_if(pictures.begin(), pictures.end(), [&](const ZeltXPPicture* picture) {
+        return picture->isVisibleTo(&window) && picture->Picture().toImage() == lent;
+    });
+    ASSERT_NE(shown, pictures.end()) << "no picture of " << button;
+    EXPECT_EQ((*shown)->size(), lent.size());
+    // Drawn as it is: the picture over what an empty picture control shows there.
+    ZeltXPPicture empty((*shown)->parentWidget());
+    empty.setGeometry((*shown)->geometry());
+    QImage expected = empty.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QPainter(&expected).drawImage(0, 0, lent);
+    EXPECT_EQ((*shown)->grab().toImage().convertToFormat(QImage::Format_ARGB32), expected);
+}
+}  // namespace
+
 TEST_F(Editors, AccountRefusalsComeInOrderAndKeepTheWindowOpen)
 {
     addAccount(1, "Banca Uno", "Mario Rossi");
@@ -95,6 +122,47 @@ TEST_F(Editors, NewAccountIsStampedOnCreationOnly)
               "Banca d'Italia|IT60X0542811101000000123456|Mario Rossi|conto principale");
     EXPECT_TRUE(Stamp.match(scalar("select DateTimeCreated from Anagrafica")).hasMatch());
     EXPECT_EQ(scalar("select coalesce(DateTimeLastUpdated, 'null') from Anagrafica"), "null");
+}
+
+TEST_F(Editors, IbanCheckDigitsFollowIso13616)
+{
+    for (const char* iban : {"IT60X0542811101000000123456", "it60 x054 2811 1010 0000 0123 456", "GB82WEST12345698765432",
+                             "DE89370400440532013000", "NO9386011117947"})
+        EXPECT_TRUE(isValidIban(QString::fromLatin1(iban))) << iban;
+    for (const char* iban : {"IT61X0542811101000000123456", "IT60X0542811101000000123465", "GB82WEST12345698765433", "IT60",
+                             "1T60X0542811101000000123456", "IT6OX0542811101000000123456", "IT60X05428111010000001234-6",
+                             "IT60X054281110100000012345612345678901", ""})
+        EXPECT_FALSE(isValidIban(QString::fromLatin1(iban))) << iban;
+}
+
+TEST_F(Editors, InvalidIbanAsksBeforeSaving)
+{
+    const QString wrong = QStringLiteral("IT61X0542811101000000123456");
+    const QString question = QStringLiteral("Il codice IBAN IT61X0542811101000000123456 non è valido: le cifre di controllo "
+                                            "non corrispondono. Salvare comunque?");
+    auto editor = openEditor<frmEditAnagrafica>(true);
+    editor->show();
+    QTest::keyClicks(box(*editor, "txtCognome"), QStringLiteral("Banca Uno"));
+    QTest::keyClicks(box(*editor, "txtNome"), wrong);
+    prompts->answer(MsgBoxResult::No);
+    QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    ASSERT_EQ(prompts->messages(), QStringList{question});
+    EXPECT_EQ(prompts->prompts().back().style, MsgBoxStyle::YesNo);
+    EXPECT_TRUE(gEditorOpen) << "No keeps the window open to mend the code";
+    EXPECT_EQ(scalar("select count(*) from Anagrafica"), "0");
+
+    prompts->answer(MsgBoxResult::Yes);
+    QTest::mouseClick(editor->findChild<QWidget*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_FALSE(gEditorOpen);
+    EXPECT_EQ(scalar("select Nome from Anagrafica"), wrong);
+
+    prompts->clear();
+    auto valid = openEditor<frmEditAnagrafica>(true);
+    box(*valid, "txtCognome")->setText(QStringLiteral("Banca Due"));
+    box(*valid, "txtNome")->setText(QStringLiteral("IT60 X054 2811 1010 0000 0123 456"));
+    valid->cmdOk_Click();
+    EXPECT_TRUE(prompts->messages().isEmpty()) << "a valid IBAN, spaced or not, asks nothing";
+    EXPECT_FALSE(gEditorOpen);
 }
 
 TEST_F(Editors, EditingAccountKeepsCreationTimeAndAcceptsItsOwnName)
@@ -265,6 +333,42 @@ TEST_F(Editors, LeavingAWrongMovementDateKeepsTheFocus)
     EXPECT_TRUE(prompts->messages().isEmpty());
 }
 
+TEST_F(Editors, ValueDateIsTypedOrLeftEmptyAndReopens)
+{
+    addAccount(2, "Banca Due", "Anna Bianchi");
+    auto editor = filledMovement("10");
+    editor->show();
+    ZeltXPDTPicker* valueDate = date(*editor, "txtDataValuta");
+    EXPECT_FALSE(valueDate->editor()->isReadOnly());
+    EXPECT_TRUE(valueDate->todayButton()->isVisibleTo(editor.get()));
+
+    QTest::keyClicks(valueDate->editor(), QStringLiteral("domani"));
+    EXPECT_FALSE(valueDate->leave());
+    EXPECT_EQ(prompts->messages(), QStringList{"Formato della data valuta non valido"});
+    valueDate->editor()->clear();
+    EXPECT_TRUE(valueDate->leave()) << "an empty value date is allowed";
+    QTest::mouseClick(valueDate->todayButton(), Qt::LeftButton);
+    EXPECT_EQ(valueDate->Value().toDate(), QDate::currentDate());
+
+    valueDate->editor()->clear();
+    QTest::keyClicks(valueDate->editor(), QStringLiteral("07/03/2024"));
+    editor->cmdOk_Click();
+    EXPECT_EQ(prompts->messages().size(), 1) << prompts->messages().join('\n').toStdString();
+    EXPECT_EQ(scalar("select DataValuta from Pagamenti"), "2024-03-07 00:00:00");
+    auto reopened = openEditor<frmEditPagamenti>(false, 1);
+    EXPECT_EQ(date(*reopened, "txtDataValuta")->DateText(), "07/03/2024");
+    date(*reopened, "txtDataValuta")->setDateText(QString());
+    reopened->cmdOk_Click();
+    EXPECT_EQ(scalar("select coalesce(DataValuta, 'null') from Pagamenti"), "null") << "emptied again";
+}
+
+TEST_F(Editors, MovementEditorShowsThePictureOfTheMainWindowsMovementsButton)
+{
+    auto editor = openEditor<frmEditPagamenti>(true);
+    editor->show();
+    expectLentPicture(*editor, "cmdContiCorrenti");
+}
+
 TEST_F(Editors, ReceiptListsTheFieldsInTabOrderAndOpensThePreview)
 {
     addAccount(2, "Banca Due", "Anna Bianchi");
@@ -300,8 +404,11 @@ TEST_F(Editors, HostileTextIsStoredLiterally)
         auto account = openEditor<frmEditAnagrafica>(true);
         for (const char* name : {"txtCognome", "txtNome", "txtIndirizzo", "txtNoteAnagrafica"})
             box(*account, name)->setText(hostile[i]);
+        prompts->answer(MsgBoxResult::Yes);  // no IBAN: kept anyway
         account->cmdOk_Click();
-        ASSERT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
+        ASSERT_EQ(prompts->messages().size(), 1);
+        ASSERT_TRUE(prompts->messages()[0].startsWith("Il codice IBAN " + hostile[i].trimmed() + " non è valido"));
+        prompts->clear();
 
         auto movement = filledMovement("1");
         accounts(*movement)->setBoundValue(i + 1);
@@ -312,8 +419,10 @@ TEST_F(Editors, HostileTextIsStoredLiterally)
 
         auto reopened = openEditor<frmEditAnagrafica>(false, i + 1);
         box(*reopened, "txtNome")->setText(hostile[i] + hostile[i]);
+        prompts->answer(MsgBoxResult::Yes);
         reopened->cmdOk_Click();
-        ASSERT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join('\n').toStdString();
+        ASSERT_EQ(prompts->messages().size(), 1);
+        prompts->clear();
     }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &db), SQLITE_OK);

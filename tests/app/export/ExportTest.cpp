@@ -7,6 +7,7 @@
 #include "reports/GridExport.h"
 #include "reports/ListExport.h"
 #include "reports/frmSplashExport.h"
+#include "shell/VantreloApp.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -209,6 +210,67 @@ TEST_F(Export, SpreadsheetHasHeadingsNumbersAndDates)
     EXPECT_NE(cells["C3"].style, cells["C2"].style);  // date-time and date formats
     EXPECT_EQ(cells.count("B3"), 0u);                 // a missing value leaves the cell empty
     EXPECT_EQ(cells.count("E2"), 0u);                 // hidden column left out
+}
+
+TEST_F(Export, SpreadsheetAmountsAreNumbersWithTwoDecimals)
+{
+    ZeltXPListBox amounts;
+    amounts.LoadRecordset(Recordset({"Causale", "Importo", "ImportoTesto"},
+                                    {{QString("Rata"), -1234.5, QString("-12.50")}, {QString("Saldo"), qlonglong(7), QString("n.d.")}}),
+                          QString());
+    const QString file = path("importi.xlsx");
+    GridExport::writeXlsx(amounts, file);
+    // The cells' styles, and the number format of each style (4 is the built-in "#,##0.00").
+    QStringList styleFormats;
+    std::map<QString, QString> formatCodes = {{"4", "#,##0.00"}};
+    QXmlStreamReader styles(zipEntry(file, "xl/styles.xml"));
+    bool inCellStyles = false;
+    while (!styles.atEnd()) {
+        styles.readNext();
+        if (styles.isStartElement() && styles.name() == QLatin1String("numFmt"))
+            formatCodes[styles.attributes().value("numFmtId").toString()] = styles.attributes().value("formatCode").toString();
+        if (styles.name() == QLatin1String("cellXfs"))
+            inCellStyles = styles.isStartElement();
+        if (inCellStyles && styles.isStartElement() && styles.name() == QLatin1String("xf"))
+            styleFormats << formatCodes[styles.attributes().value("numFmtId").toString()];
+    }
+    std::map<QString, std::pair<QString, QString>> cells;  // reference: value, number format
+    QXmlStreamReader sheet(zipEntry(file, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (sheet.isStartElement() && sheet.name() == QLatin1String("c")) {
+            ref = sheet.attributes().value("r").toString();
+            const QString type = sheet.attributes().value("t").toString();
+            cells[ref] = {type.isEmpty() ? QString() : "<" + type + ">", styleFormats.value(sheet.attributes().value("s").toInt())};
+        } else if (sheet.isStartElement() && sheet.name() == QLatin1String("v") && cells[ref].first.isEmpty()) {
+            cells[ref].first = sheet.readElementText();
+        }
+    }
+    using Cell = std::pair<QString, QString>;
+    EXPECT_EQ(cells["B2"], (Cell{"-1234.5", "#,##0.00"}));
+    EXPECT_EQ(cells["C2"], (Cell{"-12.5", "#,##0.00"})) << "an amount stored as text is a number too";
+    EXPECT_EQ(cells["B3"], (Cell{"7", "#,##0.00"}));
+    EXPECT_EQ(cells["C3"].first, "<s>") << "what is not a number stays text";
+}
+
+TEST_F(Export, SpreadsheetsHandedToTheDesktopGoWhenTheProgramEnds)
+{
+    QStringList opened;
+    GridExport::setDocumentOpener([&](const QString& file) {
+        opened << file;
+        return true;
+    });
+    {
+        VantreloApp program;
+        grid.ExportToExcel();
+        grid.ExportToExcel();
+        ASSERT_EQ(opened.size(), 2);
+        for (const QString& file : std::as_const(opened))
+            EXPECT_TRUE(QFile::exists(file)) << "the spreadsheet program still reads it";
+    }
+    for (const QString& file : std::as_const(opened))
+        EXPECT_FALSE(QFile::exists(file)) << file.toStdString();
 }
 
 TEST_F(Export, HtmlAndXmlFilesAreValid)

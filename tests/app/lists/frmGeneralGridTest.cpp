@@ -184,6 +184,28 @@ TEST_F(GeneralGrid, CellsShowDatesAndNumbersTheUserWay)
         EXPECT_EQ(cellDisplayText(c.value), c.text) << c.text;
 }
 
+TEST_F(GeneralGrid, AmountColumnsShowMoneyAtTheRight)
+{
+    ZeltXPListBox grid;
+    grid.LoadRecordset(Recordset({"Causale", "Importo", "ImportoMedio", "Numero"},
+                                 {{QString("Stipendio"), -1234.5, QString("-12.5"), qlonglong(1234)},
+                                  {QString("Bonifico"), qlonglong(1000000), QString("non numerico"), 2.5},
+                                  {QString("Vuoto"), QVariant(), QVariant(), QVariant()}}),
+                       QString());
+    struct Case { int row; int column; const char* shown; bool right; };
+    const Case cases[] = {
+        {0, 1, "-1.234,50", true}, {0, 2, "-12,50", true}, {0, 3, "1234", true},  // only "Import..." fields are money
+        {1, 1, "1.000.000,00", true}, {1, 2, "non numerico", false}, {1, 3, "2,5", true},
+        {2, 1, "", false}, {0, 0, "Stipendio", false},
+    };
+    for (const Case& c : cases) {
+        const QModelIndex cell = grid.model()->index(c.row, c.column);
+        EXPECT_EQ(cell.data(Qt::DisplayRole).toString(), c.shown) << c.row << "," << c.column;
+        EXPECT_EQ(cell.data(Qt::TextAlignmentRole).value<Qt::Alignment>().testFlag(Qt::AlignRight), c.right) << c.shown;
+    }
+    EXPECT_EQ(grid.CellText(0, 1), "-1234,5") << "the CSV text of a cell stays as it was";
+}
+
 TEST_F(GeneralGrid, ClickSelectsByKeyAndDoubleClickOpensTheEditor)
 {
     addAccount(40000, "Banca Grande", "Luca Verdi");  // keys above 32767 stay selectable

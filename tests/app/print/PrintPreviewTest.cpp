@@ -5,6 +5,7 @@
 #include "reports/basPrintPreview.h"
 
 #include <QPrintPreviewWidget>
+#include <QTextDocument>
 
 class PrintPreview : public ListFixture {};
 
@@ -35,6 +36,24 @@ TEST_F(PrintPreview, HeadCarriesTheCharacterSize)
     EXPECT_TRUE(web.isClosed());
 }
 
+TEST_F(PrintPreview, HeadingAndSubtitleStandOnLinesOfTheirOwn)
+{
+    WebBrowser web;
+    initPrintPreview(web);
+    printWebTitle(web);
+    printWebSubtitle(web, QStringLiteral("Ricevuta di pagamento"));
+    printString(QStringLiteral("<table><tr><th>Causale</th><td>Bonifico</td></tr></table>"), web);
+    endPrintPreview(web);
+    QTextDocument document;
+    web.layOut(document);
+    QStringList lines;
+    for (const QString& line : document.toPlainText().split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    EXPECT_EQ(lines, (QStringList{"Studio Rossi", "Ricevuta di pagamento", "Causale", "Bonifico"}));
+    EXPECT_TRUE(web.documentHtml().contains(Font + "Studio Rossi</p>" + Font + "Ricevuta di pagamento</p>")) << "the text as written";
+}
+
 TEST_F(PrintPreview, ListPrintIsHeadHeadingsAndTable)
 {
     addAccount(1, "Banca <b>Uno</b> & C.", "Mario Rossi");
@@ -55,13 +74,15 @@ TEST_F(PrintPreview, MovementPrintLeavesOutKeysAndEndsWithTheTotal)
 {
     addAccount(1, "Banca Uno", "Mario Rossi");
     addMovement(1, 1, "-12.5");
+    addMovement(2, 1, "'1234.5'");  // stored as text
     auto list = openList(QStringLiteral("Pagamenti"));
     list->cmdPrintGrid_Click();
     const QString html = list->web().documentHtml();
     EXPECT_TRUE(html.contains("<tr><th>ContoCorrente</th><th>DataMovimento</th><th>DataValuta</th><th>Causale</th>"
                               "<th>Importo</th><th>Note</th><th>DataCreazione</th><th>DataUltimaModifica</th></tr>"));
-    EXPECT_TRUE(html.contains("<td>Banca Uno</td><td>05-03-2024</td><td>06-03-2024</td><td>Bonifico</td><td>-12,5</td>"));
-    EXPECT_TRUE(html.endsWith("</table>Importo complessivo dei movimenti visualizzati: -12,50 €</body></html>"));
+    EXPECT_TRUE(html.contains("<td>Banca Uno</td><td>05-03-2024</td><td>06-03-2024</td><td>Bonifico</td><td>-12,50</td>"));
+    EXPECT_TRUE(html.contains("<td>Bonifico</td><td>1.234,50</td>")) << "amounts print as money";
+    EXPECT_TRUE(html.endsWith("</table>Importo complessivo dei movimenti visualizzati: 1.222,00 €</body></html>"));
     EXPECT_EQ(gPrintSkipColumns, QList<int>{0});
 }
 

@@ -1,14 +1,17 @@
 #include "../../support/ListFixture.h"
 
+#include "lists/TypedAmount.h"
 #include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPLabel.h"
 #include "lists/controls/ZeltXPListBox.h"
+#include "lists/controls/ZeltXPPicture.h"
 #include "reports/QueryProgressWindow.h"
 #include "reports/ReportParameters.h"
 #include "reports/frmSplashReports.h"
 #include "shell/frmMain.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -81,6 +84,27 @@ protected:
         return texts;
     }
 };
+
+namespace {
+// A picture that is on the window and draws what the main window's button shows.
+void expectLentPicture(QWidget& window, const char* button)
+{
+    frmMain main;
+    const QImage lent = main.button(button)->Picture().toImage();
+    const QList<ZeltXPPicture*> pictures = window.findChildren<ZeltXPPicture*>();
+    const auto shown = std::find_if(pictures.begin(), pictures.end(), [&](const ZeltXPPicture* picture) {
+        return picture->isVisibleTo(&window) && picture->Picture().toImage() == lent;
+    });
+    ASSERT_NE(shown, pictures.end()) << "no picture of " << button;
+    EXPECT_EQ((*shown)->size(), lent.size());
+    // Drawn as it is: the picture over what an empty picture control shows there.
+    ZeltXPPicture empty((*shown)->parentWidget());
+    empty.setGeometry((*shown)->geometry());
+    QImage expected = empty.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QPainter(&expected).drawImage(0, 0, lent);
+    EXPECT_EQ((*shown)->grab().toImage().convertToFormat(QImage::Format_ARGB32), expected);
+}
+}  // namespace
 
 TEST_F(Reports, ChooserShowsAButtonForEachOfTheFirstSeventeenReportsWithSql)
 {
@@ -182,7 +206,7 @@ TEST_F(Reports, AReportResultPrintsWithItsCaptionAndTotal)
     EXPECT_TRUE(html.contains("Studio Rossi</p>")) << html.toStdString();
     EXPECT_TRUE(html.contains("Report - Movimenti del mese</p>"));
     EXPECT_TRUE(html.contains("<tr><th>DataPagamento</th><th>Conto</th><th>Causale</th><th>Importo</th></tr>"));
-    EXPECT_TRUE(html.contains("<td>31-03-2024</td><td>Banca Uno</td><td>Spesa dell'anno</td><td>-100,5</td>"));
+    EXPECT_TRUE(html.contains("<td>31-03-2024</td><td>Banca Uno</td><td>Spesa dell'anno</td><td>-100,50</td>"));
     EXPECT_TRUE(html.endsWith("</table>Totale complessivo degli importi visualizzati: -800,50 €</body></html>"));
 }
 
@@ -234,16 +258,20 @@ TEST_F(Reports, RefusedAnswerShowsItsMessageAndOpensNoList)
     EXPECT_TRUE(forms->shown.isEmpty());
 }
 
-TEST_F(Reports, NumbersAreCheckedStrictlyAndWrittenWithADecimalPoint)
+TEST_F(Reports, NumbersTakeTheEditorsFormsAndAreWrittenWithADecimalPoint)
 {
     const std::pair<const char*, const char*> accepted[] = {
         {"100,5", "100.5"}, {"1.234,5", "1234.5"}, {"-3", "-3"}, {"+7", "7"}, {"0,25", "0.25"}, {" 42 ", "42"}, {"007", "7"},
-        {"-0,125", "-0.125"}, {"12345678901234", "12345678901234"},
+        {"-0,125", "-0.125"}, {"12345678901234", "12345678901234"}, {"100.5", "100.5"}, {"7.25", "7.25"},
     };
-    for (const auto& [typed, written] : accepted)
+    for (const auto& [typed, written] : accepted) {
         EXPECT_EQ(ReportParameters::sqlNumber(typed).value_or("<refused>"), written) << typed;
-    for (const char* typed : {"", "-", ",", "100.5", "1.5", "cento", "1e3", "1E3", "inf", "nan", "0x10", "1 000", "1,2,3", "--1", "1-", "5;"})
+        EXPECT_TRUE(parseTypedAmount(typed)) << "the movement editor takes " << typed << " too";
+    }
+    for (const char* typed : {"", "-", ",", "cento", "1e3", "1E3", "inf", "nan", "0x10", "1 000", "1,2,3", "--1", "1-", "5;"}) {
         EXPECT_FALSE(ReportParameters::sqlNumber(typed)) << typed;
+        EXPECT_FALSE(parseTypedAmount(typed)) << "the movement editor refuses " << typed << " too";
+    }
 }
 
 TEST_F(Reports, AnswersNeverBringInPlaceholdersAndUnknownTypesLeaveTheirs)
@@ -309,6 +337,13 @@ TEST_F(Reports, AReportThatWouldChangeDataChangesNothingAndIsReported)
     gDbExecute("delete from Pagamenti where PagamentiID = 6");
     EXPECT_EQ(scalar("select count(*) from Pagamenti"), "5");
     EXPECT_TRUE(prompts->messages().isEmpty());
+}
+
+TEST_F(Reports, ChooserShowsThePictureOfTheMainWindowsReportsButton)
+{
+    frmSplashReports chooser;
+    chooser.show();
+    expectLentPicture(chooser, "cmdReportistica");
 }
 
 TEST_F(Reports, NeverEndingReportIsCancelledAndTheWindowStaysUsable)

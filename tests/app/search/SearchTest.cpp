@@ -173,6 +173,29 @@ TEST_F(Search, ReopeningShowsThePreviousCriteriaAndChoice)
     EXPECT_TRUE(accounts.optAND()->Value());
 }
 
+TEST_F(Search, ReopeningKeepsTheChosenAccountAfterAccountsChange)
+{
+    addAccount(1, "Rossi", "");
+    addAccount(2, "Verdi", "");
+    {
+        frmSelectPagamenti window;
+        auto* accounts = window.findChild<ZeltXPComboBox*>(QStringLiteral("cboSocio"));
+        accounts->setListIndex(accounts->findText(QStringLiteral("Verdi")));
+        window.cmdOK_Click();
+    }
+    EXPECT_EQ(gWherePagamenti, "a.ANAGRAFICAID = 2");
+    addAccount(3, "Bianchi", "");  // sorts before both: every position moves
+    {
+        frmSelectPagamenti window;
+        auto* accounts = window.findChild<ZeltXPComboBox*>(QStringLiteral("cboSocio"));
+        EXPECT_EQ(accounts->Text(), "Verdi");
+        window.cmdCancel_Click();
+    }
+    sql("delete from Anagrafica where ANAGRAFICAID = 2");
+    frmSelectPagamenti window;
+    EXPECT_EQ(window.findChild<ZeltXPComboBox*>(QStringLiteral("cboSocio"))->ListIndex(), -1) << "a deleted account is not replaced by another";
+}
+
 TEST_F(Search, ListWindowOpensTheSearchOfItsMode)
 {
     addAccount(1, "Rossi", "Anna");

@@ -5,8 +5,10 @@
 #include "lists/controls/Twips.h"
 #include "shell/frmMain.h"
 
-#include <QDir>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
+#include <QRegularExpression>
 #include <QUrl>
 
 class MainWindow : public ShellFixture {
@@ -69,21 +71,31 @@ TEST_F(MainWindow, ListButtonsOpenTheListUnfiltered)
     EXPECT_TRUE(prompts->prompts().empty());
 }
 
-TEST_F(MainWindow, BackupNeverTouchesAnExistingFile)
+TEST_F(MainWindow, RepeatedBackupsIntoOneFolderGiveCheckedFilesAndReplaceNothing)
 {
     QTemporaryDir folder;
-    const QString target = folder.filePath("vantrelo.db3");
-    QFile existing(target);
+    const QString earlier = folder.filePath("vantrelo.db3");
+    QFile existing(earlier);
     ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
     existing.write("dati dell'utente");
     existing.close();
 
-    prompts->answer(folder.path());
-    main.button("cmdBackup")->click();
-    EXPECT_EQ(prompts->messages(), QStringList{"Errore durante la copia del database"});
-    EXPECT_EQ(prompts->prompts().back().style, 48);
-    EXPECT_EQ(fileBytes(target), "dati dell'utente");
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"vantrelo.db3"});
+    for (int run = 0; run < 2; ++run) {
+        prompts->answer(folder.path());
+        main.button("cmdBackup")->click();
+    }
+    EXPECT_EQ(prompts->messages(), QStringList(2, "Copia del database avvenuta con successo"));
+    EXPECT_EQ(fileBytes(earlier), "dati dell'utente");
+    QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 3) << files.join(' ').toStdString();
+    files.removeOne(QStringLiteral("vantrelo.db3"));
+    const QRegularExpression dated(QStringLiteral("^vantrelo-\\d{8}-\\d{6}(-2)?\\.db3$"));
+    for (const QString& file : std::as_const(files)) {
+        EXPECT_TRUE(dated.match(file).hasMatch()) << file.toStdString();
+        EXPECT_EQ(scalar(folder.filePath(file), "pragma integrity_check"), "ok");
+        EXPECT_EQ(scalar(folder.filePath(file), "select count(*) from settings"), "7");
+    }
+    EXPECT_TRUE(files[0].startsWith("vantrelo-" + QDate::currentDate().toString("yyyyMMdd")));
 }
 
 TEST_F(MainWindow, BackupIntoEmptyFolderCopiesEveryRow)
