@@ -251,7 +251,8 @@ TEST_F(Export, SpreadsheetAmountsAreNumbersWithTwoDecimals)
     EXPECT_EQ(cells["B2"], (Cell{"-1234.5", "#,##0.00"}));
     EXPECT_EQ(cells["C2"], (Cell{"-12.5", "#,##0.00"})) << "an amount stored as text is a number too";
     EXPECT_EQ(cells["B3"], (Cell{"7", "#,##0.00"}));
-    EXPECT_EQ(cells["C3"].first, "<s>") << "what is not a number stays text";
+    EXPECT_TRUE(cells["C3"].first == "<s>" || cells["C3"].first == "<inlineStr>")
+        << "what is not a number stays text, shared or in its cell: " << cells["C3"].first.toStdString();
 }
 
 TEST_F(Export, SpreadsheetsHandedToTheDesktopGoWhenTheProgramEnds)

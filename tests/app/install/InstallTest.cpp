@@ -59,8 +59,9 @@ protected:
             makeWritable(folder);
     }
 
-    // Runs the program until the settings show start number `starts`, then ends it.
-    void runUntilStarted(const QString& program, const QString& userData, int starts)
+    // Runs the program until the settings show start number `starts` (and, when
+    // given, its log holds `logLine`), then ends it.
+    void runUntilStarted(const QString& program, const QString& userData, int starts, const QByteArray& logLine = {})
     {
         QProcess vantrelo;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -72,8 +73,11 @@ protected:
         ASSERT_TRUE(vantrelo.waitForStarted());
         const QString database = userData + QStringLiteral("/vantrelo/vantrelo.db3");
         QDeadlineTimer deadline(StartSeconds * 1000);
-        while (!deadline.hasExpired() && vantrelo.state() == QProcess::Running
-               && scalar(database, "select value from settings where mnemocode = 'NUMERLAN'") != QString::number(starts))
+        const auto ready = [&] {
+            return scalar(database, "select value from settings where mnemocode = 'NUMERLAN'") == QString::number(starts)
+                && (logLine.isEmpty() || fileBytes(userData + QStringLiteral("/vantrelo/socievo20.log")).contains(logLine));
+        };
+        while (!deadline.hasExpired() && vantrelo.state() == QProcess::Running && !ready())
             QThread::msleep(100);
         EXPECT_EQ(vantrelo.state(), QProcess::Running) << vantrelo.readAllStandardError().toStdString();
         vantrelo.kill();
@@ -107,7 +111,7 @@ TEST_F(Install, InstalledProgramKeepsItsDataInTheUsersDataFolder)
     const QString folder = userData.filePath("vantrelo/");
     writeFile(folder + "nuovireport.sql", "update settings set value = 'ON' where mnemocode = 'LOGSTATUS'\r\n");
     runUntilStarted(prefix.filePath("bin/vantrelo"), userData.path(), 3);  // runs the script
-    runUntilStarted(prefix.filePath("bin/vantrelo"), userData.path(), 4);  // logs
+    runUntilStarted(prefix.filePath("bin/vantrelo"), userData.path(), 4, "frmSplash::Form_Activate");  // logs
     EXPECT_TRUE(fileBytes(folder + "socievo20.log").contains("frmSplash::Form_Activate"));
     EXPECT_EQ(filesBelow(prefix.path()), delivered) << "nothing is written where the program is installed";
 }

@@ -135,7 +135,7 @@ TEST(BmpConformance, TableCoversTheWholeCorpus)
 TEST(BmpConformance, EveryFileMatchesImageMagickOrIsRefused)
 {
     if (!imageMagickAvailable())
-        GTEST_SKIP() << "ImageMagick not available";
+        FAIL() << "ImageMagick is needed as the reference decoder (tools/install-deps.sh installs it)";
     for (const CorpusCase& c : bmpCases) {
         SCOPED_TRACE(testing::Message() << c.file << ": " << c.why);
         const QString path = QStringLiteral(ZW_CORPUS_DIR "/bmp/") + QLatin1String(c.file);

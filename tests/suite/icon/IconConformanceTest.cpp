@@ -73,7 +73,7 @@ TEST(IconConformance, TableCoversTheWholeCorpus)
 TEST(IconConformance, EveryEntryMatchesImageMagick)
 {
     if (!imageMagickAvailable())
-        GTEST_SKIP() << "ImageMagick not available";
+        FAIL() << "ImageMagick is needed as the reference decoder (tools/install-deps.sh installs it)";
     for (const CorpusCase& c : icoCases) {
         SCOPED_TRACE(c.file);
         const QString path = corpusFile("ico", c.file);

@@ -64,7 +64,7 @@ TEST(ZwImageTool, Convert32BitBitmapMatchesImageMagick)
 {
     const QString magick = QStandardPaths::findExecutable(QStringLiteral("convert"));
     if (magick.isEmpty())
-        GTEST_SKIP() << "ImageMagick is not installed";
+        FAIL() << "ImageMagick is needed as the reference decoder (tools/install-deps.sh installs it)";
     QTemporaryDir dir;
     for (const char* name : {"rgb32.bmp", "Info_A8_R8_G8_B8.bmp", "Info_A8_R8_G8_B8_Top_Down.bmp"}) {
         const QString input = corpus(name);
