@@ -1,6 +1,7 @@
 // Opening the movement list and exporting it as CSV, on a database of
 // 100,000 movements over 50 accounts, against the sqlite3 shell running the
 // same query (a process of its own, output to the null device or a file).
+#include "BenchDatabase.h"
 #include "BenchRatio.h"
 
 #include "core/AppGlobals.h"
@@ -35,21 +36,9 @@ const char* const MovementQuery =
     "a.DateTimeLastUpdated as DataUltimaModifica FROM pagamenti a, Anagrafica b WHERE a.ANAGRAFICAID = b.ANAGRAFICAID  "
     " order by a.PagamentiID ";
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("setup failed: %s", error);
-}
-
 void buildDatabase(const QString& file)
 {
-    QFile schema(QStringLiteral(ZW_SOURCE_DIR "/app/data/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found");
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    exec(db, schema.readAll().constData());
+    sqlite3* db = createWithSchema(file);
     exec(db, "begin");
     for (int a = 1; a <= Accounts; ++a)
         exec(db, QStringLiteral("insert into Anagrafica (Cognome, Nome, Indirizzo, DateTimeCreated, DateTimeLastUpdated) "

@@ -6,6 +6,7 @@
 // child process and divided by 150 MB.
 //
 // The database is built once into the build folder and reused by later runs.
+#include "BenchDatabase.h"
 #include "BenchRatio.h"
 
 #include "core/AppGlobals.h"
@@ -79,13 +80,6 @@ constexpr std::array<const char*, 8> Parties{
 constexpr std::array<const char*, 6> Notes{{"", "", "", "Fattura n. %1 del mese precedente", "Rif. pratica %1",
                                             "Saldo ordine %1, consegna in due rate"}};
 
-void exec(sqlite3* db, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        qFatal("database build failed: %s", error);
-}
-
 QByteArray stamp(const QDate& day, int secondOfDay)
 {
     return QDateTime(day, QTime(0, 0).addSecs(secondOfDay)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
@@ -93,12 +87,7 @@ QByteArray stamp(const QDate& day, int secondOfDay)
 
 void buildDatabase(const QString& file)
 {
-    QFile schema(QStringLiteral(ZW_SOURCE_DIR "/app/data/schema.sql"));
-    if (!schema.open(QIODevice::ReadOnly))
-        qFatal("schema.sql not found");
-    sqlite3* db = nullptr;
-    sqlite3_open(QFile::encodeName(file).constData(), &db);
-    exec(db, schema.readAll().constData());
+    sqlite3* db = createWithSchema(file);
     exec(db, "pragma journal_mode = off; pragma synchronous = off; begin");
     for (int a = 1; a <= Accounts; ++a)
         exec(db, QStringLiteral("insert into Anagrafica (Cognome, Nome, Indirizzo, DateTimeCreated) values ('Conto %1', "

@@ -1,0 +1,27 @@
+#pragma once
+// Building the program's database for the list benchmarks: a statement that
+// fails ends the run, since its figures would mean nothing.
+#include <QFile>
+#include <QString>
+
+#include <sqlite3.h>
+
+inline void exec(sqlite3* db, const char* sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        qFatal("database build failed: %s", error);
+}
+
+// A new database file holding the program's empty schema; the caller closes it.
+inline sqlite3* createWithSchema(const QString& file)
+{
+    QFile schema(QStringLiteral(ZW_SOURCE_DIR "/app/data/schema.sql"));
+    if (!schema.open(QIODevice::ReadOnly))
+        qFatal("schema.sql not found");
+    sqlite3* db = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
+        qFatal("cannot create %s", qPrintable(file));
+    exec(db, schema.readAll().constData());
+    return db;
+}
