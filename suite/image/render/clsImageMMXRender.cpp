@@ -11,7 +11,6 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -122,12 +121,8 @@ bool clsImageMMX::Render(qintptr destinationDC, int destX, int destY, int destWi
             LightAdjustment == 0 && (!scaled || !m_highQualityInterpolation)) {
             using namespace zw::gdi;
             SelectedBuffer own(*this);
-            std::optional<SelectedBuffer> host;
-            qintptr target = destinationDC;
-            if (destHostDIB) {
-                host.emplace(*destHostDIB);
-                target = host->dc();
-            }
+            const DrawingTarget drawTarget(destinationDC, destHostDIB);
+            const qintptr target = drawTarget.dc();
             const bool halftone = SetHalfTone && (m_osCaps & CapNtFamily);
             const int previousMode = halftone ? SetStretchBltMode(target, HALFTONE) : 0;
             const BLENDFUNCTION blend{AC_SRC_OVER, 0, quint8(opacityByte), quint8(m_alpha ? AC_SRC_ALPHA : 0)};
@@ -140,12 +135,8 @@ bool clsImageMMX::Render(qintptr destinationDC, int destX, int destY, int destWi
         if (isGDIplusEnabled()) {
             std::unique_ptr<clsGDIPlus> temporary;
             clsGDIPlus& bridge = bridgeForCall(temporary);
-            std::optional<SelectedBuffer> host;
-            qintptr target = destinationDC;
-            if (destHostDIB) {
-                host.emplace(*destHostDIB);
-                target = host->dc();
-            }
+            const DrawingTarget drawTarget(destinationDC, destHostDIB);
+            const qintptr target = drawTarget.dc();
             return bridge.DrawWithGdiPlus(*this, target, 0, percent, destX, destY, destWidth, destHeight, SrcX, SrcY,
                                           srcWidth, srcHeight, m_highQualityInterpolation, grayScale, m_gdiToken,
                                           LightAdjustment);
@@ -205,12 +196,8 @@ bool clsImageMMX::renderRotated(qintptr targetDC, clsImageMMX* host, int destX, 
     if (isGDIplusEnabled()) {
         std::unique_ptr<clsGDIPlus> temporary;
         clsGDIPlus& bridge = bridgeForCall(temporary);
-        std::optional<SelectedBuffer> hostSelection;
-        qintptr target = targetDC;
-        if (host) {
-            hostSelection.emplace(*host);
-            target = hostSelection->dc();
-        }
+        const DrawingTarget drawTarget(targetDC, host);
+        const qintptr target = drawTarget.dc();
         if (bridge.DrawWithGdiPlus(*this, target, angle, opacityPercent, destX, destY, destWidth, destHeight, srcX,
                                    srcY, srcWidth, srcHeight, m_highQualityInterpolation, grayScale, m_gdiToken,
                                    light))
