@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#define ZW_HAVE_SSE2_FORMS 1
+#include <emmintrin.h>
+#endif
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZW_HAVE_AVX2_FORMS 1
 #include <immintrin.h>
@@ -92,46 +97,144 @@ void bilinearRowPortable(const uchar* row0, const uchar* row1, double rowWeight0
     }
 }
 
-// Bilinear weights (1 - |dx|) x (1 - |dy|) over the up to four neighbours of
-// the sampling point that lie inside the rectangle, summed in row order.
-void rotateBilinearPixel(const RotationMap& map, double px, double py, uchar* out)
+// ---- Bilinear rotation ----------------------------------------------------
+
+constexpr int weightBits = 14;
+constexpr unsigned weightOne = 1u << weightBits;
+constexpr int fractionToWeight = rotationFractionBits - weightBits;
+
+// Bilinear weights in units of 2^-14; they add up to exactly weightOne, so a
+// sum of bytes never passes 255 x weightOne.
+struct BilinearWeights {
+    unsigned upperLeft;
+    unsigned upperRight;
+    unsigned lowerLeft;
+    unsigned lowerRight;
+};
+
+// The weights at a fixed-point position.
+inline BilinearWeights weightsAt(qint64 x, qint64 y)
 {
-    const double fx = px - 0.5, fy = py - 0.5;
-    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
-    double sums[4] = {0, 0, 0, 0};
-    for (int y = y0; y <= y0 + 1; ++y) {
-        if (y < 0 || y >= map.rect.height)
-            continue;
-        const double wy = 1 - std::abs(fy - y);
-        for (int x = x0; x <= x0 + 1; ++x) {
-            if (x < 0 || x >= map.rect.width)
-                continue;
-            const double weight = (1 - std::abs(fx - x)) * wy;
-            const uchar* p = map.image.at(map.rect.x + x, map.rect.y + y);
-            for (int b = 0; b < 4; ++b)
-                sums[b] += p[b] * weight;
-        }
-    }
-    for (int b = 0; b < 4; ++b)
-        out[b] = uchar(std::min(255, int(sums[b])));
+    const unsigned fx = unsigned(quint32(x) >> fractionToWeight), fy = unsigned(quint32(y) >> fractionToWeight);
+    const unsigned both = fx * fy >> weightBits;
+    return {weightOne - fx - fy + both, fx - both, fy - both, both};
 }
 
-// Canvas pixels [first, end) of a row whose centre offset is oy.
-void rotateRowPortable(const RotationMap& map, double oy, int first, int end, bool bilinear, uchar* out)
+inline qint64 wholePart(qint64 position)
 {
-    const PixelRect& rect = map.rect;
-    for (int cx = first; cx < end; ++cx) {
-        const double ox = cx + 0.5 - map.centre;
-        const double px = (ox * map.cosine - oy * map.sine) / map.scaleX + rect.width / 2.0;
-        const double py = (ox * map.sine + oy * map.cosine) / map.scaleY + rect.height / 2.0;
-        if (px < 0 || py < 0 || px >= rect.width || py >= rect.height)
-            std::memset(out + cx * 4, 0, 4);
-        else if (bilinear)
-            rotateBilinearPixel(map, px, py, out + cx * 4);
-        else
-            std::memcpy(out + cx * 4, map.image.at(rect.x + int(px), rect.y + int(py)), 4);
+    return position >> rotationFractionBits; // rounds toward minus infinity
+}
+
+// Whether all four neighbours of the position lie inside the rectangle.
+inline bool interior(const PixelRect& rect, qint64 x, qint64 y)
+{
+    const qint64 x0 = wholePart(x), y0 = wholePart(y);
+    return x0 >= 0 && y0 >= 0 && x0 + 1 < rect.width && y0 + 1 < rect.height;
+}
+
+// A position near or past the rectangle's edge: neighbours outside it count as transparent.
+void rotateBorderPixel(const PixelView& image, const PixelRect& rect, qint64 x, qint64 y, uchar* out)
+{
+    const qint64 x0 = wholePart(x), y0 = wholePart(y);
+    const BilinearWeights w = weightsAt(x, y);
+    const unsigned weights[2][2] = {{w.upperLeft, w.upperRight}, {w.lowerLeft, w.lowerRight}};
+    unsigned sums[4] = {0, 0, 0, 0};
+    for (int dy = 0; dy < 2; ++dy)
+        for (int dx = 0; dx < 2; ++dx) {
+            const qint64 sx = x0 + dx, sy = y0 + dy;
+            if (sx < 0 || sy < 0 || sx >= rect.width || sy >= rect.height)
+                continue;
+            const uchar* p = image.at(rect.x + int(sx), rect.y + int(sy));
+            for (int b = 0; b < 4; ++b)
+                sums[b] += p[b] * weights[dy][dx];
+        }
+    for (int b = 0; b < 4; ++b)
+        out[b] = uchar(sums[b] >> weightBits);
+}
+
+// Pixels whose neighbours all lie inside: `origin` is the rectangle's top-left
+// pixel and rows below it lie `stride` bytes lower in memory.
+void rotateInteriorPortable(const uchar* origin, qint64 stride, RotationWalk walk, int count, uchar* out)
+{
+    for (int i = 0; i < count; ++i, out += 4, walk.x += walk.stepX, walk.y += walk.stepY) {
+        const BilinearWeights w = weightsAt(walk.x, walk.y);
+        const uchar* upper = origin + wholePart(walk.x) * 4 - wholePart(walk.y) * stride;
+        const uchar* lower = upper - stride;
+        for (int b = 0; b < 4; ++b)
+            out[b] = uchar((upper[b] * w.upperLeft + upper[4 + b] * w.upperRight + lower[b] * w.lowerLeft +
+                            lower[4 + b] * w.lowerRight) >>
+                           weightBits);
     }
 }
+
+// ---- SSE2 forms -----------------------------------------------------------
+#ifdef ZW_HAVE_SSE2_FORMS
+
+// Four pixels a round. Their positions walk in 64-bit lanes; whole parts and
+// weights are found for all four at once, then each pixel's two source rows
+// are loaded (two neighbours each), their bytes interleaved, and each pair of
+// 16-bit samples multiplied by its pair of weights and added in 32-bit lanes:
+// the portable form's sums exactly.
+template <int Lane>
+inline __m128i pixelSums(const uchar* upper, qint64 stride, __m128i leftWeights, __m128i rightWeights)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pairs = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper)),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper - stride)));
+    const __m128i left = _mm_madd_epi16(_mm_unpacklo_epi8(pairs, zero), _mm_shuffle_epi32(leftWeights, Lane * 0x55));
+    const __m128i right =
+        _mm_madd_epi16(_mm_unpackhi_epi8(pairs, zero), _mm_shuffle_epi32(rightWeights, Lane * 0x55));
+    return _mm_srli_epi32(_mm_add_epi32(left, right), weightBits);
+}
+
+// The high (whole) and low (fraction) 32-bit halves of four 64-bit positions.
+inline __m128i wholeParts(__m128i first, __m128i second)
+{
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+inline __m128i weightFractions(__m128i first, __m128i second)
+{
+    const __m128i low =
+        _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(first), _mm_castsi128_ps(second), _MM_SHUFFLE(2, 0, 2, 0)));
+    return _mm_srli_epi32(low, fractionToWeight);
+}
+
+void rotateInteriorSse2(const uchar* origin, qint64 stride, RotationWalk walk, int count, uchar* out)
+{
+    const qint64 sx = walk.stepX, sy = walk.stepY;
+    __m128i x01 = _mm_set_epi64x(walk.x + sx, walk.x), x23 = _mm_set_epi64x(walk.x + 3 * sx, walk.x + 2 * sx);
+    __m128i y01 = _mm_set_epi64x(walk.y + sy, walk.y), y23 = _mm_set_epi64x(walk.y + 3 * sy, walk.y + 2 * sy);
+    const __m128i stepX4 = _mm_set1_epi64x(4 * sx), stepY4 = _mm_set1_epi64x(4 * sy);
+    const __m128i one = _mm_set1_epi32(int(weightOne));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i fx = weightFractions(x01, x23), fy = weightFractions(y01, y23);
+        // Fractions are below 2^14, so one 16 x 16-bit product per lane: fx * fy.
+        const __m128i both = _mm_srli_epi32(_mm_madd_epi16(fx, fy), weightBits);
+        const __m128i upperLeft = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(one, fx), fy), both);
+        const __m128i leftWeights = _mm_or_si128(upperLeft, _mm_slli_epi32(_mm_sub_epi32(fy, both), 16));
+        const __m128i rightWeights = _mm_or_si128(_mm_sub_epi32(fx, both), _mm_slli_epi32(both, 16));
+        alignas(16) qint32 columns[4], rows[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns), wholeParts(x01, x23));
+        _mm_store_si128(reinterpret_cast<__m128i*>(rows), wholeParts(y01, y23));
+        const auto upper = [&](int lane) { return origin + columns[lane] * 4 - rows[lane] * stride; };
+        const __m128i p0 = pixelSums<0>(upper(0), stride, leftWeights, rightWeights);
+        const __m128i p1 = pixelSums<1>(upper(1), stride, leftWeights, rightWeights);
+        const __m128i p2 = pixelSums<2>(upper(2), stride, leftWeights, rightWeights);
+        const __m128i p3 = pixelSums<3>(upper(3), stride, leftWeights, rightWeights);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), bytes);
+        x01 = _mm_add_epi64(x01, stepX4);
+        x23 = _mm_add_epi64(x23, stepX4);
+        y01 = _mm_add_epi64(y01, stepY4);
+        y23 = _mm_add_epi64(y23, stepY4);
+    }
+    walk.x += i * sx;
+    walk.y += i * sy;
+    rotateInteriorPortable(origin, stride, walk, count - i, out + i * 4);
+}
+
+#endif
 
 // ---- AVX2 forms -----------------------------------------------------------
 #ifdef ZW_HAVE_AVX2_FORMS
@@ -271,17 +374,6 @@ ZW_AVX2 inline void storeTruncated(__m256d sums, uchar* out)
     std::memcpy(out, &bytes, 4);
 }
 
-// The four weighted samples added in the portable form's order; all four
-// bytes of a pixel share one register, one byte per lane.
-ZW_AVX2 inline __m256d weightedSum(const uchar* p00, const uchar* p01, const uchar* p10, const uchar* p11, double w00,
-                                   double w01, double w10, double w11)
-{
-    __m256d sum = _mm256_mul_pd(pixelDoubles(p00), _mm256_set1_pd(w00));
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(p01), _mm256_set1_pd(w01)));
-    sum = _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(p10), _mm256_set1_pd(w10)));
-    return _mm256_add_pd(sum, _mm256_mul_pd(pixelDoubles(p11), _mm256_set1_pd(w11)));
-}
-
 // Terms of weight 0 are left out: each would add exactly +0 to a sum that is
 // never negative, so the result is the same and shrinking (ratio 2, say) or
 // whole-pixel columns and rows cost a copy or two terms.
@@ -312,94 +404,6 @@ ZW_AVX2 void bilinearRowAvx2(const uchar* row0, const uchar* row1, double rowWei
     }
 }
 
-// x / scale: a power-of-two scale has an exact reciprocal, and multiplying by
-// it gives the quotient's very bits at a fraction of a division's cost.
-struct ScaleDivisor {
-    explicit ScaleDivisor(double scale)
-        : divisor(scale), reciprocal(1 / scale), exactReciprocal(std::ldexp(1.0, std::ilogb(scale)) == scale)
-    {
-    }
-    double divisor;
-    double reciprocal;
-    bool exactReciprocal;
-};
-
-ZW_AVX2 inline __m256d divide(__m256d x, const ScaleDivisor& by)
-{
-    return by.exactReciprocal ? _mm256_mul_pd(x, _mm256_set1_pd(by.reciprocal)) : _mm256_div_pd(x, _mm256_set1_pd(by.divisor));
-}
-
-// 1 - |f - at| per lane.
-ZW_AVX2 inline __m256d oneMinusDistance(__m256d f, __m256d at)
-{
-    return _mm256_sub_pd(_mm256_set1_pd(1.0), _mm256_andnot_pd(_mm256_set1_pd(-0.0), _mm256_sub_pd(f, at)));
-}
-
-// All bits set in the lanes where 0 <= at < end.
-ZW_AVX2 inline __m256d inRange(__m256d at, __m256d end)
-{
-    return _mm256_and_pd(_mm256_cmp_pd(at, _mm256_setzero_pd(), _CMP_GE_OQ), _mm256_cmp_pd(at, end, _CMP_LT_OQ));
-}
-
-// Four canvas pixels at a time: positions, inside test, neighbours and weights
-// in double lanes with the portable form's operations; a neighbour outside the
-// rectangle gets weight 0, which adds exactly nothing to the sum.
-ZW_AVX2 void rotateBilinearRowAvx2(const RotationMap& map, double oy, int side, uchar* out)
-{
-    const PixelRect& rect = map.rect;
-    const __m256d one = _mm256_set1_pd(1.0), half = _mm256_set1_pd(0.5);
-    const __m256d width = _mm256_set1_pd(rect.width), height = _mm256_set1_pd(rect.height);
-    const __m256d oySine = _mm256_set1_pd(oy * map.sine), oyCosine = _mm256_set1_pd(oy * map.cosine);
-    const __m256d halfWidth = _mm256_set1_pd(rect.width / 2.0), halfHeight = _mm256_set1_pd(rect.height / 2.0);
-    const ScaleDivisor byScaleX(map.scaleX), byScaleY(map.scaleY);
-    int cx = 0;
-    for (; cx + 4 <= side; cx += 4) {
-        const __m256d canvasX = _mm256_setr_pd(cx, cx + 1, cx + 2, cx + 3);
-        const __m256d ox = _mm256_sub_pd(_mm256_add_pd(canvasX, half), _mm256_set1_pd(map.centre));
-        const __m256d px =
-            _mm256_add_pd(divide(_mm256_sub_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.cosine)), oySine), byScaleX), halfWidth);
-        const __m256d py =
-            _mm256_add_pd(divide(_mm256_add_pd(_mm256_mul_pd(ox, _mm256_set1_pd(map.sine)), oyCosine), byScaleY), halfHeight);
-        const int inside = _mm256_movemask_pd(_mm256_and_pd(inRange(px, width), inRange(py, height)));
-        if (inside != 0xF)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + cx * 4), _mm_setzero_si128());
-        if (!inside)
-            continue;
-        const __m256d fx = _mm256_sub_pd(px, half), fy = _mm256_sub_pd(py, half);
-        const __m256d x0 = _mm256_floor_pd(fx), y0 = _mm256_floor_pd(fy);
-        const __m256d x1 = _mm256_add_pd(x0, one), y1 = _mm256_add_pd(y0, one);
-        const __m256d wx0 = _mm256_and_pd(oneMinusDistance(fx, x0), inRange(x0, width));
-        const __m256d wx1 = _mm256_and_pd(oneMinusDistance(fx, x1), inRange(x1, width));
-        const __m256d wy0 = _mm256_and_pd(oneMinusDistance(fy, y0), inRange(y0, height));
-        const __m256d wy1 = _mm256_and_pd(oneMinusDistance(fy, y1), inRange(y1, height));
-        alignas(32) double w00[4], w01[4], w10[4], w11[4];
-        _mm256_store_pd(w00, _mm256_mul_pd(wx0, wy0));
-        _mm256_store_pd(w01, _mm256_mul_pd(wx1, wy0));
-        _mm256_store_pd(w10, _mm256_mul_pd(wx0, wy1));
-        _mm256_store_pd(w11, _mm256_mul_pd(wx1, wy1));
-        // Neighbour indices clamped into the rectangle so every load is valid.
-        const __m128i maxX = _mm_set1_epi32(rect.width - 1), maxY = _mm_set1_epi32(rect.height - 1);
-        const __m128i zeroInts = _mm_setzero_si128();
-        alignas(16) int left[4], right[4], top[4], bottom[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(left), _mm_max_epi32(_mm256_cvtpd_epi32(x0), zeroInts));
-        _mm_store_si128(reinterpret_cast<__m128i*>(right), _mm_min_epi32(_mm256_cvtpd_epi32(x1), maxX));
-        _mm_store_si128(reinterpret_cast<__m128i*>(top), _mm_max_epi32(_mm256_cvtpd_epi32(y0), zeroInts));
-        _mm_store_si128(reinterpret_cast<__m128i*>(bottom), _mm_min_epi32(_mm256_cvtpd_epi32(y1), maxY));
-        for (int lane = 0; lane < 4; ++lane) {
-            if (!(inside >> lane & 1))
-                continue;
-            const uchar* upper = map.image.at(rect.x, rect.y + top[lane]);
-            const uchar* lower = map.image.at(rect.x, rect.y + bottom[lane]);
-            const __m256d sum = weightedSum(upper + left[lane] * 4, upper + right[lane] * 4, lower + left[lane] * 4,
-                                            lower + right[lane] * 4, w00[lane], w01[lane], w10[lane], w11[lane]);
-            // Weights may add up to a hair over 1.
-            const __m256d capped = _mm256_min_pd(sum, _mm256_set1_pd(255.0));
-            storeTruncated(capped, out + (cx + lane) * 4);
-        }
-    }
-    rotateRowPortable(map, oy, cx, side, true, out);
-}
-
 bool avx2Supported()
 {
     __builtin_cpu_init(); // may run before the library's constructors
@@ -418,7 +422,13 @@ std::atomic<Level> activeLevel{supportedLevel()};
 
 Level supportedLevel()
 {
-    return avx2Supported() ? Level::Avx2 : Level::Portable;
+    if (avx2Supported())
+        return Level::Avx2;
+#ifdef ZW_HAVE_SSE2_FORMS
+    return Level::Sse2;
+#else
+    return Level::Portable;
+#endif
 }
 
 Level level()
@@ -458,14 +468,35 @@ void bilinearRow(const uchar* row0, const uchar* row1, double rowWeight0, double
     bilinearRowPortable(row0, row1, rowWeight0, rowWeight1, columns, count, dest);
 }
 
-void rotateRow(const RotationMap& map, int canvasY, int side, bool bilinear, uchar* out)
+void rotateBilinearSpan(const PixelView& image, const PixelRect& rect, const RotationWalk& walk, int count,
+                        uchar* out)
 {
-    const double oy = canvasY + 0.5 - map.centre;
-#ifdef ZW_HAVE_AVX2_FORMS
-    if (bilinear && level() == Level::Avx2)
-        return rotateBilinearRowAvx2(map, oy, side, out);
+    Q_ASSERT(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= image.width && rect.y + rect.height <= image.height);
+    const auto at = [&](int i) { return std::pair{walk.x + i * walk.stepX, walk.y + i * walk.stepY}; };
+    // Positions are linear in i, so the pixels with all four neighbours inside
+    // form one run; the few before and after it take the border form.
+    int first = 0, end = count;
+    for (; first < end; ++first) {
+        const auto [x, y] = at(first);
+        if (interior(rect, x, y))
+            break;
+        rotateBorderPixel(image, rect, x, y, out + first * 4);
+    }
+    for (; end > first; --end) {
+        const auto [x, y] = at(end - 1);
+        if (interior(rect, x, y))
+            break;
+        rotateBorderPixel(image, rect, x, y, out + (end - 1) * 4);
+    }
+    const auto [x, y] = at(first);
+    const RotationWalk run{x, y, walk.stepX, walk.stepY};
+    const uchar* origin = image.at(rect.x, rect.y);
+    const qint64 stride = qint64(image.width) * 4;
+#ifdef ZW_HAVE_SSE2_FORMS
+    if (level() >= Level::Sse2)
+        return rotateInteriorSse2(origin, stride, run, end - first, out + first * 4);
 #endif
-    rotateRowPortable(map, oy, 0, side, bilinear, out);
+    rotateInteriorPortable(origin, stride, run, end - first, out + first * 4);
 }
 
 } // namespace PixelKernels

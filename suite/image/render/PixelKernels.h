@@ -3,11 +3,12 @@
 #include "image/render/PixelBuffer.h"
 
 // The per-row loops of the drawing pipeline that carry nearly all its work,
-// each with a portable form and, where the processor has AVX2, a vector form
-// chosen at run time. Both forms give the same bytes for every input.
+// each with a portable form and vector forms (SSE2, the x86-64 baseline, and
+// AVX2 where the processor has it) chosen at run time. Every form gives the
+// same bytes for every input.
 namespace PixelKernels {
 
-enum class Level { Portable, Avx2 };
+enum class Level { Portable, Sse2, Avx2 };
 
 // The best level this processor runs.
 Level supportedLevel();
@@ -36,20 +37,26 @@ struct AxisSample {
 void bilinearRow(const uchar* row0, const uchar* row1, double rowWeight0, double rowWeight1,
                  const AxisSample* columns, int count, uchar* dest);
 
-// The inverse mapping of the rotation: canvas pixel centres turned by the
-// angle and divided by the scale factors land on the source rectangle.
-struct RotationMap {
-    PixelView image;
-    PixelRect rect;
-    double cosine;
-    double sine;
-    double scaleX;
-    double scaleY;
-    double centre;
+// Source positions of one canvas row of the bilinear rotation, in fixed point
+// with `rotationFractionBits` fraction bits, on the grid of pixel centres
+// (x - 0.5, y - 0.5 from the rectangle's top-left corner, y downwards): the
+// whole part is the upper-left neighbour, the fraction its partner's weight.
+constexpr int rotationFractionBits = 32;
+struct RotationWalk {
+    qint64 x;
+    qint64 y;
+    qint64 stepX;
+    qint64 stepY;
 };
 
-// Canvas row `canvasY` (from the top) of `side` pixels, written into `out`;
-// pixels that map outside the source rectangle become transparent (0).
-void rotateRow(const RotationMap& map, int canvasY, int side, bool bilinear, uchar* out);
+// `count` canvas pixels written into `out`, pixel i sampled at walk + i x step
+// over `rect` of `image`, with transparent pixels around the rectangle. The
+// fraction is cut to 14 bits and the weights are (1 - fx)(1 - fy), fx(1 - fy),
+// (1 - fx)fy and fxfy in units of 2^-14 summing to exactly 1; each byte is the
+// weighted sum, truncated. Against exact bilinear weights at the exact position
+// a byte moves by less than 0.07 before truncation, so it is the exact value
+// truncated or one level from it.
+void rotateBilinearSpan(const PixelView& image, const PixelRect& rect, const RotationWalk& walk, int count,
+                        uchar* out);
 
 } // namespace PixelKernels

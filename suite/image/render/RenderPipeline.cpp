@@ -5,8 +5,11 @@
 #include "image/render/RowBands.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <tuple>
 
 namespace RenderPipeline {
 namespace {
@@ -131,6 +134,145 @@ void blendRow(const uchar* s, uchar* d, int count, unsigned opacity, int graySca
         PixelKernels::blendRow24(s, d, count, opacity);
 }
 
+// Where canvas pixel centres land on the source rectangle: the offset from
+// the canvas centre turned by the angle and divided by the scale factors,
+// measured from the rectangle's centre. A pixel is inside when its position
+// lies in [0, width) x [0, height) of the rectangle.
+struct RotationMap {
+    double cosine;
+    double sine;
+    double scaleX;
+    double scaleY;
+    double centre;
+    double width;
+    double height;
+
+    double offset(int canvasCoordinate) const { return canvasCoordinate + 0.5 - centre; }
+    double sourceX(double ox, double oy) const { return (ox * cosine - oy * sine) / scaleX + width / 2.0; }
+    double sourceY(double ox, double oy) const { return (ox * sine + oy * cosine) / scaleY + height / 2.0; }
+    bool inside(int cx, double oy) const
+    {
+        const double ox = offset(cx), px = sourceX(ox, oy), py = sourceY(ox, oy);
+        return px >= 0 && py >= 0 && px < width && py < height;
+    }
+};
+
+// The real interval of t where 0 <= start + t x step < limit.
+std::pair<double, double> linearRange(double start, double step, double limit)
+{
+    if (step == 0) {
+        const bool always = start >= 0 && start < limit;
+        return always ? std::pair{-HUGE_VAL, HUGE_VAL} : std::pair{HUGE_VAL, -HUGE_VAL};
+    }
+    const double a = -start / step, b = (limit - start) / step;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// The canvas columns [first, end) of the row with centre offset oy whose
+// positions lie inside the rectangle. Positions are linear in the column, so
+// they form one run: found by solving, then settled by the inside test itself.
+std::pair<int, int> insideColumns(const RotationMap& map, double oy, int side)
+{
+    const double ox0 = map.offset(0);
+    const auto [xLow, xHigh] = linearRange(map.sourceX(ox0, oy), map.cosine / map.scaleX, map.width);
+    const auto [yLow, yHigh] = linearRange(map.sourceY(ox0, oy), map.sine / map.scaleY, map.height);
+    const double low = std::max(xLow, yLow), high = std::min(xHigh, yHigh);
+    if (!(low <= high))
+        return {0, 0};
+    int first = int(std::clamp(std::floor(low), 0.0, double(side)));
+    int end = int(std::clamp(std::ceil(high) + 1, double(first), double(side)));
+    while (first < end && !map.inside(first, oy))
+        ++first;
+    while (end > first && !map.inside(end - 1, oy))
+        --end;
+    if (first == end)
+        return {0, 0};
+    while (first > 0 && map.inside(first - 1, oy))
+        --first;
+    while (end < side && map.inside(end, oy))
+        ++end;
+    return {first, end};
+}
+
+inline qint64 toFixedPoint(double value)
+{
+    return std::llround(std::ldexp(value, PixelKernels::rotationFractionBits));
+}
+
+// The inside run of one canvas row and the fixed-point walk of its bilinear
+// samples from the run's first pixel.
+struct CanvasRow {
+    double oy = 0;
+    int first = 0;
+    int end = 0;
+    PixelKernels::RotationWalk walk{};
+    uchar* out = nullptr;
+};
+
+// Row `cy` (from the top) of a canvas of `side` pixels at `out`; the pixels
+// outside the rectangle are made transparent (0) here.
+CanvasRow canvasRow(const RotationMap& map, int cy, int side, uchar* out)
+{
+    CanvasRow row;
+    row.oy = map.offset(cy);
+    row.out = out;
+    std::tie(row.first, row.end) = insideColumns(map, row.oy, side);
+    std::memset(out, 0, size_t(row.first) * 4);
+    std::memset(out + qint64(row.end) * 4, 0, size_t(side - row.end) * 4);
+    const double ox = map.offset(row.first);
+    row.walk = {toFixedPoint(map.sourceX(ox, row.oy) - 0.5), toFixedPoint(map.sourceY(ox, row.oy) - 0.5),
+                toFixedPoint(map.cosine / map.scaleX), toFixedPoint(map.sine / map.scaleY)};
+    return row;
+}
+
+// The columns [first, end) of a row's inside run.
+void sampleColumns(const PixelView& image, const PixelRect& rect, const RotationMap& map, const CanvasRow& row,
+                   int first, int end, bool bilinear)
+{
+    if (bilinear) {
+        const qint64 skipped = first - row.first;
+        const PixelKernels::RotationWalk walk{row.walk.x + skipped * row.walk.stepX,
+                                              row.walk.y + skipped * row.walk.stepY, row.walk.stepX,
+                                              row.walk.stepY};
+        PixelKernels::rotateBilinearSpan(image, rect, walk, end - first, row.out + qint64(first) * 4);
+        return;
+    }
+    for (int cx = first; cx < end; ++cx) {
+        const double ox = map.offset(cx);
+        const int x = std::clamp(int(map.sourceX(ox, row.oy)), 0, rect.width - 1);
+        const int y = std::clamp(int(map.sourceY(ox, row.oy)), 0, rect.height - 1);
+        std::memcpy(row.out + qint64(cx) * 4, image.at(rect.x + x, rect.y + y), 4);
+    }
+}
+
+// Canvas rows [firstRow, endRow) in tiles: a turned row crosses a source
+// row every pixel or two, so whole rows would wander over far more memory
+// pages and cache lines than the processor keeps at hand; a tile's samples
+// come from a small patch of the source.
+constexpr int tileRows = 64, tileColumns = 64;
+
+void rotateRows(const PixelView& image, const PixelRect& rect, const RotationMap& map, int firstRow, int endRow,
+                int side, bool bilinear, uchar* canvas)
+{
+    std::array<CanvasRow, tileRows> rows;
+    // Rising memory order (see blend): groups and rows from the bottom up.
+    for (int groupEnd = endRow; groupEnd > firstRow; groupEnd -= tileRows) {
+        const int groupFirst = std::max(firstRow, groupEnd - tileRows);
+        const int count = groupEnd - groupFirst;
+        for (int i = 0; i < count; ++i) {
+            const int cy = groupEnd - 1 - i;
+            rows[size_t(i)] = canvasRow(map, cy, side, canvas + qint64(side - 1 - cy) * side * 4);
+        }
+        for (int left = 0; left < side; left += tileColumns)
+            for (int i = 0; i < count; ++i) {
+                const CanvasRow& row = rows[size_t(i)];
+                const int first = std::max(row.first, left), end = std::min(row.end, left + tileColumns);
+                if (first < end)
+                    sampleColumns(image, rect, map, row, first, end, bilinear);
+            }
+    }
+}
+
 } // namespace
 
 bool mirrorCopy(const PixelView& image, const PixelRect& rect, bool horizontal, bool vertical, PixelBuffer& out)
@@ -250,14 +392,18 @@ bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int de
     if (!canvas.allocateUnfilled(side, side))
         return false;
     const double theta = -double(roundHalfEven(angle) % 360) * std::numbers::pi / 180;
-    const PixelKernels::RotationMap map{image,         rect,
-                                        std::cos(theta), std::sin(theta),
-                                        double(destWidth) / rect.width, double(destHeight) / rect.height,
-                                        side / 2.0};
-    forEachRowBand(side, qint64(side) * side, [&](int firstRow, int endRow) {
-        // Rising memory order (see blend).
-        for (int cy = endRow - 1; cy >= firstRow; --cy)
-            PixelKernels::rotateRow(map, cy, side, bilinear, canvas.bits() + qint64(side - 1 - cy) * side * 4);
+    const RotationMap map{std::cos(theta),
+                          std::sin(theta),
+                          double(destWidth) / rect.width,
+                          double(destHeight) / rect.height,
+                          side / 2.0,
+                          double(rect.width),
+                          double(rect.height)};
+    // Bands of whole tile rows.
+    const int tileRowCount = (side + tileRows - 1) / tileRows;
+    forEachRowBand(tileRowCount, qint64(side) * side, [&](int firstTileRow, int endTileRow) {
+        rotateRows(image, rect, map, firstTileRow * tileRows, std::min(side, endTileRow * tileRows), side, bilinear,
+                   canvas.bits());
     });
     return true;
 }

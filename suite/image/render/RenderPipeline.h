@@ -44,7 +44,12 @@ void blend(const PixelView& source, const PixelRect& rect, BlendTarget& target, 
 
 // A square canvas of side round(sqrt(destWidth^2 + destHeight^2)) holding
 // `rect` of `image` scaled to destWidth x destHeight and turned by `angle`
-// whole degrees (clockwise on screen) about the canvas centre.
+// whole degrees (clockwise on screen) about the canvas centre. Each canvas
+// pixel centre maps back onto the rectangle; pixels that land outside it stay
+// transparent. Nearest neighbour takes the pixel under the exact position.
+// Bilinear sampling steps along each row in fixed point (32 fraction bits)
+// with 14-bit weights, so a byte is the exact bilinear value truncated or one
+// level off it (see PixelKernels::rotateBilinearSpan).
 bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int destHeight, float angle,
             bool bilinear, PixelBuffer& canvas);
 

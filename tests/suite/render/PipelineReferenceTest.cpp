@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -63,11 +64,11 @@ template <typename Check>
 void forEachKernelLevel(Check check)
 {
     using PixelKernels::Level;
-    for (const Level level : {Level::Portable, Level::Avx2}) {
+    for (const Level level : {Level::Portable, Level::Sse2, Level::Avx2}) {
         if (level > PixelKernels::supportedLevel())
             continue;
         PixelKernels::setLevel(level);
-        SCOPED_TRACE(level == Level::Avx2 ? "AVX2" : "portable");
+        SCOPED_TRACE(level == Level::Avx2 ? "AVX2" : level == Level::Sse2 ? "SSE2" : "portable");
         check();
     }
     PixelKernels::setLevel(PixelKernels::supportedLevel());
@@ -216,50 +217,106 @@ TEST(PipelineReference, BlendEngineOnRandomPicturesOpacitiesAndGreys)
     });
 }
 
+// Rotation model in exact arithmetic: each canvas pixel centre, as an offset
+// from the canvas centre, turned by the angle and divided by the scale factors,
+// lands on the source rectangle measured from its centre.
+struct RotationModel {
+    const Picture& source;
+    PixelRect rect;
+    int side;
+    double theta;
+    double scaleX;
+    double scaleY;
+
+    std::pair<double, double> position(int cx, int cy) const
+    {
+        const double ox = cx + 0.5 - side / 2.0, oy = cy + 0.5 - side / 2.0;
+        return {(ox * std::cos(theta) - oy * std::sin(theta)) / scaleX + rect.width / 2.0,
+                (ox * std::sin(theta) + oy * std::cos(theta)) / scaleY + rect.height / 2.0};
+    }
+    bool inside(double px, double py) const { return px >= 0 && py >= 0 && px < rect.width && py < rect.height; }
+    // Closer to the rectangle's edge than rounding of the position can tell.
+    bool onEdge(double px, double py) const
+    {
+        constexpr double margin = 1e-9;
+        const auto near = [](double v, double edge) { return std::abs(v - edge) < margin; };
+        return near(px, 0) || near(py, 0) || near(px, rect.width) || near(py, rect.height);
+    }
+    const uchar* pixel(int x, int y) const { return source.at(rect.x + x, rect.y + y); }
+    // Weights (1 - |dx|)(1 - |dy|) over the neighbours inside the rectangle, summed per byte.
+    std::array<double, 4> bilinear(double px, double py) const
+    {
+        double sum[4] = {};
+        const int left = int(std::floor(px - 0.5)), top = int(std::floor(py - 0.5));
+        for (int y = top; y <= top + 1; ++y)
+            for (int x = left; x <= left + 1; ++x) {
+                if (x < 0 || y < 0 || x >= rect.width || y >= rect.height)
+                    continue;
+                const double weight = (1 - std::abs(px - 0.5 - x)) * (1 - std::abs(py - 0.5 - y));
+                for (int b = 0; b < 4; ++b)
+                    sum[b] += pixel(x, y)[b] * weight;
+            }
+        return {sum[0], sum[1], sum[2], sum[3]};
+    }
+};
+
+// Nearest neighbour gives the model's bytes exactly. Bilinear samples are
+// taken at fixed-point positions with 14-bit weights: a byte is the exact sum
+// truncated, or one level off it where the sum lies within 0.07 of a whole number.
 TEST(PipelineReference, RotationOnRandomImagesAnglesAndScales)
 {
     forEachKernelLevel([] {
         std::mt19937 random(7);
-        std::uniform_int_distribution<int> side(1, 24), destSide(1, 40), largeDest(380, 420), angle(-720, 720);
+        std::uniform_int_distribution<int> side(1, 24), largeSourceSide(200, 300), destSide(1, 40),
+            largeDest(380, 420), angle(-720, 720);
         for (int round = 0; round < 120; ++round) {
-            const Picture source = randomPicture(side(random), side(random), random);
+            auto& sourceSide = round == 2 || round == 3 ? largeSourceSide : side;
+            const Picture source = randomPicture(sourceSide(random), sourceSide(random), random);
             const PixelRect rect = randomRect(source.width, source.height, random);
-            auto& destinationSide = largeRound(round) ? largeDest : destSide;
+            auto& destinationSide = largeRound(round) || &sourceSide == &largeSourceSide ? largeDest : destSide;
             const int dw = destinationSide(random), dh = destinationSide(random);
-            const float degrees = float(angle(random)) + (round % 4 == 0 ? 0.25f : 0.0f);
+            // Whole degrees, quarter turns among them; a fraction is dropped.
+            const int whole = round % 8 == 5 ? 90 * (angle(random) / 90) : angle(random);
+            const float degrees = float(whole) + (round % 4 == 0 ? 0.25f : 0.0f);
             const bool bilinear = round % 2;
             PixelBuffer ours;
             ASSERT_TRUE(RenderPipeline::rotate(source.view(), rect, dw, dh, degrees, bilinear, ours));
 
-            const int side = int(std::lrint(std::sqrt(double(dw) * dw + double(dh) * dh)));
-            ASSERT_EQ(ours.width, side);
-            const double theta = -double(std::lrint(degrees) % 360) * std::numbers::pi / 180;
-            Picture model{side, side, std::vector<uchar>(size_t(side) * side * 4)};
-            for (int cy = 0; cy < side; ++cy)
-                for (int cx = 0; cx < side; ++cx) {
-                    const double ox = cx + 0.5 - side / 2.0, oy = cy + 0.5 - side / 2.0;
-                    const double px = (ox * std::cos(theta) - oy * std::sin(theta)) / (double(dw) / rect.width) + rect.width / 2.0;
-                    const double py = (ox * std::sin(theta) + oy * std::cos(theta)) / (double(dh) / rect.height) + rect.height / 2.0;
-                    if (px < 0 || py < 0 || px >= rect.width || py >= rect.height)
-                        continue;
-                    uchar* out = model.at(cx, cy);
-                    if (!bilinear) {
-                        std::memcpy(out, source.at(rect.x + int(px), rect.y + int(py)), 4);
+            const int canvasSide = int(std::lrint(std::sqrt(double(dw) * dw + double(dh) * dh)));
+            ASSERT_EQ(ours.width, canvasSide);
+            ASSERT_EQ(ours.height, canvasSide);
+            const RotationModel model{source, rect, canvasSide, -(whole % 360) * std::numbers::pi / 180,
+                                      double(dw) / rect.width, double(dh) / rect.height};
+            const PixelView canvas = PixelView::of(ours);
+            for (int cy = 0; cy < canvasSide; ++cy)
+                for (int cx = 0; cx < canvasSide; ++cx) {
+                    const uchar* got = canvas.at(cx, cy);
+                    const auto [px, py] = model.position(cx, cy);
+                    const bool transparent = std::all_of(got, got + 4, [](uchar b) { return b == 0; });
+                    if (!model.inside(px, py)) {
+                        ASSERT_TRUE(transparent || model.onEdge(px, py))
+                            << "round " << round << " outside at " << cx << "," << cy;
                         continue;
                     }
-                    double sum[4] = {};
-                    for (int y = int(std::floor(py - 0.5)); y <= int(std::floor(py - 0.5)) + 1; ++y)
-                        for (int x = int(std::floor(px - 0.5)); x <= int(std::floor(px - 0.5)) + 1; ++x) {
-                            if (x < 0 || y < 0 || x >= rect.width || y >= rect.height)
-                                continue;
-                            const double weight = (1 - std::abs(px - 0.5 - x)) * (1 - std::abs(py - 0.5 - y));
-                            for (int b = 0; b < 4; ++b)
-                                sum[b] += source.at(rect.x + x, rect.y + y)[b] * weight;
-                        }
-                    for (int b = 0; b < 4; ++b)
-                        out[b] = uchar(std::min(255, int(sum[b])));
+                    if (transparent && model.onEdge(px, py))
+                        continue;
+                    if (!bilinear) {
+                        ASSERT_EQ(0, std::memcmp(got, model.pixel(int(px), int(py)), 4))
+                            << "round " << round << " at " << cx << "," << cy;
+                        continue;
+                    }
+                    const std::array<double, 4> sums = model.bilinear(px, py);
+                    for (int b = 0; b < 4; ++b) {
+                        const double sum = sums[size_t(b)];
+                        const int exact = std::min(255, int(sum));
+                        if (got[b] == exact)
+                            continue;
+                        ASSERT_EQ(std::abs(got[b] - exact), 1)
+                            << "round " << round << " at " << cx << "," << cy << " byte " << b;
+                        ASSERT_LT(std::abs(sum - std::round(sum)), 0.07)
+                            << "round " << round << " at " << cx << "," << cy << " byte " << b;
+                    }
                 }
-            ASSERT_TRUE(std::ranges::equal(ours.bytes, model.bytes)) << "round " << round;
         }
     });
 }
