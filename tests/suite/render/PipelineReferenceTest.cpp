@@ -80,37 +80,69 @@ bool largeRound(int round)
     return round < 2;
 }
 
-// Scaler model, in memory rows counted from the bottom as the drawing rules count them.
-Picture modelScale(const Picture& source, const PixelRect& rect, int destWidth, int destHeight, bool bilinear)
+// Scaler models, in memory rows counted from the bottom (destination row r
+// and source rectangle both start at the bottom).
+//
+// Nearest: destination column i takes source column Int(SrcX + i x xRatio),
+// row r the memory row Int(r x yRatio) + bottom, the ratios in double precision.
+Picture modelNearest(const Picture& source, const PixelRect& rect, int destWidth, int destHeight)
 {
     Picture out{destWidth, destHeight, std::vector<uchar>(size_t(destWidth) * destHeight * 4)};
     const double xRatio = double(rect.width) / destWidth, yRatio = double(rect.height) / destHeight;
     const int bottom = source.height - (rect.y + rect.height);
-    const int lastColumn = rect.x + rect.width - 1, lastRow = bottom + rect.height - 1;
-    const auto sourceByte = [&](int column, int memoryRow, int b) {
-        return source.bytes[(size_t(memoryRow) * source.width + column) * 4 + b];
-    };
     for (int r = 0; r < destHeight; ++r)
         for (int i = 0; i < destWidth; ++i) {
-            uchar* d = out.bytes.data() + (size_t(r) * destWidth + i) * 4;
-            const double xs = rect.x + i * xRatio, ys = bottom + r * yRatio;
-            if (!bilinear) {
-                const int column = std::min(int(xs), lastColumn);
-                const int row = std::min(int(r * yRatio) + bottom, lastRow);
-                for (int b = 0; b < 4; ++b)
-                    d[b] = sourceByte(column, row, b);
-                continue;
-            }
-            const int x0 = std::min(int(xs), lastColumn), y0 = std::min(int(ys), lastRow);
-            const double fx = x0 == lastColumn ? 0 : xs - x0, fy = y0 == lastRow ? 0 : ys - y0;
-            const int x1 = fx > 0 ? x0 + 1 : x0, y1 = fy > 0 ? y0 + 1 : y0;
-            for (int b = 0; b < 4; ++b) {
-                const double value = sourceByte(x0, y0, b) * ((1 - fx) * (1 - fy)) + sourceByte(x1, y0, b) * (fx * (1 - fy)) +
-                                     sourceByte(x0, y1, b) * ((1 - fx) * fy) + sourceByte(x1, y1, b) * (fx * fy);
-                d[b] = uchar(int(value));
-            }
+            const int column = int(rect.x + i * xRatio), row = int(r * yRatio) + bottom;
+            std::memcpy(out.bytes.data() + (size_t(r) * destWidth + i) * 4,
+                        source.bytes.data() + (size_t(row) * source.width + column) * 4, 4);
         }
     return out;
+}
+
+// Bilinear, in exact whole numbers: destination column i lies at
+// SrcX + i x srcWidth / destWidth, between column x0 (weight 1 - f) and x0 + 1
+// (weight f); rows likewise upwards from the bottom. On the rectangle's last
+// column or top row the sample stands alone. Returns for each byte the weighted
+// sum over the common denominator destWidth x destHeight.
+struct ExactSum {
+    qint64 numerator;
+    qint64 denominator;
+};
+
+std::array<ExactSum, 4> exactBilinear(const Picture& source, const PixelRect& rect, int destWidth, int destHeight,
+                                      int i, int r)
+{
+    const int bottom = source.height - (rect.y + rect.height);
+    // Whole part and fraction numerator of a position first + k x count / destCount.
+    const auto split = [](int first, int count, int k, int destCount) {
+        const qint64 scaled = qint64(k) * count;
+        return std::pair{first + int(scaled / destCount), int(scaled % destCount)};
+    };
+    const auto [x0, fx] = split(rect.x, rect.width, i, destWidth);
+    const auto [y0, fy] = split(bottom, rect.height, r, destHeight);
+    const bool lastColumn = x0 == rect.x + rect.width - 1, topRow = y0 == bottom + rect.height - 1;
+    const int columns[2] = {x0, lastColumn ? x0 : x0 + 1}, rows[2] = {y0, topRow ? y0 : y0 + 1};
+    const qint64 columnWeights[2] = {lastColumn ? destWidth : destWidth - fx, lastColumn ? 0 : fx};
+    const qint64 rowWeights[2] = {topRow ? destHeight : destHeight - fy, topRow ? 0 : fy};
+    std::array<ExactSum, 4> sums{};
+    for (int b = 0; b < 4; ++b) {
+        sums[size_t(b)].denominator = qint64(destWidth) * destHeight;
+        for (int v = 0; v < 2; ++v)
+            for (int u = 0; u < 2; ++u)
+                sums[size_t(b)].numerator += source.bytes[(size_t(rows[v]) * source.width + columns[u]) * 4 + b] *
+                                             columnWeights[u] * rowWeights[v];
+    }
+    return sums;
+}
+
+// The scaler sums in double precision and truncates: the exact sum truncated,
+// except where the exact sum is a whole number k or a hair from one, where
+// rounding may give k - 1 or k.
+bool truncatedSumMatches(int got, const ExactSum& sum)
+{
+    const qint64 k = (sum.numerator + sum.denominator / 2) / sum.denominator;
+    const bool nearWhole = std::abs(double(sum.numerator - k * sum.denominator) / double(sum.denominator)) < 1e-9;
+    return got == sum.numerator / sum.denominator || (nearWhole && (got == k || got == k - 1));
 }
 
 // Blend model: one target pixel of `bytes` bytes (3 or 4) under one source pixel.
@@ -158,13 +190,21 @@ TEST(PipelineReference, ScalerNearestAndBilinearOnRandomImagesAndRectangles)
             const PixelRect rect = largeRound(round) ? PixelRect{3, 2, source.width - 5, source.height - 3}
                                                      : randomRect(source.width, source.height, random);
             const int dw = destinationSide(random), dh = destinationSide(random);
-            for (const bool bilinear : {false, true}) {
-                PixelBuffer ours;
-                ASSERT_TRUE(RenderPipeline::scale(source.view(), rect, dw, dh, bilinear, ours));
-                const Picture model = modelScale(source, rect, dw, dh, bilinear);
-                ASSERT_TRUE(std::ranges::equal(ours.bytes, model.bytes))
-                    << "round " << round << (bilinear ? " bilinear" : " nearest");
-            }
+            PixelBuffer nearest, bilinear;
+            ASSERT_TRUE(RenderPipeline::scale(source.view(), rect, dw, dh, false, nearest));
+            ASSERT_TRUE(std::ranges::equal(nearest.bytes, modelNearest(source, rect, dw, dh).bytes))
+                << "round " << round << " nearest";
+            ASSERT_TRUE(RenderPipeline::scale(source.view(), rect, dw, dh, true, bilinear));
+            for (int r = 0; r < dh; ++r)
+                for (int i = 0; i < dw; ++i) {
+                    const uchar* got = bilinear.bits() + (qint64(r) * dw + i) * 4;
+                    const auto sums = exactBilinear(source, rect, dw, dh, i, r);
+                    for (int b = 0; b < 4; ++b)
+                        ASSERT_TRUE(truncatedSumMatches(got[b], sums[size_t(b)]))
+                            << "round " << round << " bilinear at column " << i << ", memory row " << r << " byte "
+                            << b << ": " << int(got[b]) << " for " << sums[size_t(b)].numerator << " / "
+                            << sums[size_t(b)].denominator;
+                }
         }
     });
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace rendertest;
 
 namespace {
@@ -118,6 +120,39 @@ TEST(Render, NegativeSizesMirrorAndCentreOnDestXY)
     EXPECT_EQ(target.bgr(3, 0)[0], 1);
     ASSERT_TRUE(image.Render(target.dc(), 3, 2, 0, 0, 0, 0, 0, 0, 100, true, true, nullptr, -1, 0, 0, true));
     EXPECT_EQ(target.bgr(2, 2)[0], 1) << "left edge at 3 - 3 / 2";
+}
+
+// A mirrored drawing of part of an image turns that part within itself:
+// drawn pixel (x, y) of a w x h rectangle at (SrcX, SrcY) shows image pixel
+// (SrcX + w - 1 - x) across and (SrcY + h - 1 - y) down, along the mirrored axes.
+TEST(Render, MirroredPartOfAnImageComesFromThatPartOnly)
+{
+    constexpr int side = 12;
+    clsImageMMX image;
+    image.InitializeDIB(side, side);
+    useOwnPipeline(image, false);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            std::copy_n(std::array<uchar, 4>{uchar(x), uchar(y), 7, 255}.begin(), 4, pixelAt(image, x, y));
+    image.setAlpha(false);
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> corner(0, side - 1);
+    for (int round = 0; round < 60; ++round) {
+        const int srcX = corner(random), srcY = corner(random);
+        const int w = std::uniform_int_distribution<int>(1, side - srcX)(random);
+        const int h = std::uniform_int_distribution<int>(1, side - srcY)(random);
+        const bool across = round % 3 != 1, down = round % 3 != 0;
+        clsImageMMX host;
+        host.InitializeDIB(w, h);
+        ASSERT_TRUE(image.Render(0, 0, 0, across ? -w : w, down ? -h : h, srcX, srcY, w, h, 100, true, true, &host));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int fromX = across ? srcX + w - 1 - x : srcX + x, fromY = down ? srcY + h - 1 - y : srcY + y;
+                ASSERT_EQ(pixel(host, x, y), (std::array<uchar, 4>{uchar(fromX), uchar(fromY), 7, 255}))
+                    << "round " << round << (across ? " across" : "") << (down ? " down" : "") << " at " << x << ","
+                    << y;
+            }
+    }
 }
 
 TEST(Render, IntoHostImageBlendsAlphaToo)
