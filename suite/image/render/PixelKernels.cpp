@@ -199,24 +199,54 @@ inline __m128i weightFractions(__m128i first, __m128i second)
     return _mm_srli_epi32(low, fractionToWeight);
 }
 
-void rotateInteriorSse2(const uchar* origin, qint64 stride, RotationWalk walk, int count, uchar* out)
-{
-    const qint64 sx = walk.stepX, sy = walk.stepY;
-    __m128i x01 = _mm_set_epi64x(walk.x + sx, walk.x), x23 = _mm_set_epi64x(walk.x + 3 * sx, walk.x + 2 * sx);
-    __m128i y01 = _mm_set_epi64x(walk.y + sy, walk.y), y23 = _mm_set_epi64x(walk.y + 3 * sy, walk.y + 2 * sy);
-    const __m128i stepX4 = _mm_set1_epi64x(4 * sx), stepY4 = _mm_set1_epi64x(4 * sy);
-    const __m128i one = _mm_set1_epi32(int(weightOne));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i fx = weightFractions(x01, x23), fy = weightFractions(y01, y23);
+// The positions of four consecutive pixels in 64-bit lanes (pixels 0-1 and
+// 2-3), their whole parts and their weights.
+class FourPixelWalk {
+public:
+    explicit FourPixelWalk(const RotationWalk& walk)
+        : m_x01(_mm_set_epi64x(walk.x + walk.stepX, walk.x)),
+          m_x23(_mm_set_epi64x(walk.x + 3 * walk.stepX, walk.x + 2 * walk.stepX)),
+          m_y01(_mm_set_epi64x(walk.y + walk.stepY, walk.y)),
+          m_y23(_mm_set_epi64x(walk.y + 3 * walk.stepY, walk.y + 2 * walk.stepY)),
+          m_stepX(_mm_set1_epi64x(4 * walk.stepX)), m_stepY(_mm_set1_epi64x(4 * walk.stepY))
+    {
+    }
+    void advance()
+    {
+        m_x01 = _mm_add_epi64(m_x01, m_stepX);
+        m_x23 = _mm_add_epi64(m_x23, m_stepX);
+        m_y01 = _mm_add_epi64(m_y01, m_stepY);
+        m_y23 = _mm_add_epi64(m_y23, m_stepY);
+    }
+    __m128i columns() const { return wholeParts(m_x01, m_x23); }
+    __m128i rows() const { return wholeParts(m_y01, m_y23); }
+    // Per pixel the pair (upper-left, lower-left) and the pair (upper-right,
+    // lower-right) of 16-bit weights, as the portable form finds them.
+    void weights(__m128i& left, __m128i& right) const
+    {
+        const __m128i fx = weightFractions(m_x01, m_x23), fy = weightFractions(m_y01, m_y23);
         // Fractions are below 2^14, so one 16 x 16-bit product per lane: fx * fy.
         const __m128i both = _mm_srli_epi32(_mm_madd_epi16(fx, fy), weightBits);
-        const __m128i upperLeft = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(one, fx), fy), both);
-        const __m128i leftWeights = _mm_or_si128(upperLeft, _mm_slli_epi32(_mm_sub_epi32(fy, both), 16));
-        const __m128i rightWeights = _mm_or_si128(_mm_sub_epi32(fx, both), _mm_slli_epi32(both, 16));
+        const __m128i upperLeft = _mm_add_epi32(_mm_sub_epi32(_mm_sub_epi32(_mm_set1_epi32(int(weightOne)), fx), fy), both);
+        left = _mm_or_si128(upperLeft, _mm_slli_epi32(_mm_sub_epi32(fy, both), 16));
+        right = _mm_or_si128(_mm_sub_epi32(fx, both), _mm_slli_epi32(both, 16));
+    }
+
+private:
+    __m128i m_x01, m_x23, m_y01, m_y23;
+    __m128i m_stepX, m_stepY;
+};
+
+void rotateInteriorSse2(const uchar* origin, qint64 stride, RotationWalk walk, int count, uchar* out)
+{
+    FourPixelWalk four(walk);
+    int i = 0;
+    for (; i + 4 <= count; i += 4, four.advance()) {
+        __m128i leftWeights, rightWeights;
+        four.weights(leftWeights, rightWeights);
         alignas(16) qint32 columns[4], rows[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(columns), wholeParts(x01, x23));
-        _mm_store_si128(reinterpret_cast<__m128i*>(rows), wholeParts(y01, y23));
+        _mm_store_si128(reinterpret_cast<__m128i*>(columns), four.columns());
+        _mm_store_si128(reinterpret_cast<__m128i*>(rows), four.rows());
         const auto upper = [&](int lane) { return origin + columns[lane] * 4 - rows[lane] * stride; };
         const __m128i p0 = pixelSums<0>(upper(0), stride, leftWeights, rightWeights);
         const __m128i p1 = pixelSums<1>(upper(1), stride, leftWeights, rightWeights);
@@ -224,13 +254,9 @@ void rotateInteriorSse2(const uchar* origin, qint64 stride, RotationWalk walk, i
         const __m128i p3 = pixelSums<3>(upper(3), stride, leftWeights, rightWeights);
         const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), bytes);
-        x01 = _mm_add_epi64(x01, stepX4);
-        x23 = _mm_add_epi64(x23, stepX4);
-        y01 = _mm_add_epi64(y01, stepY4);
-        y23 = _mm_add_epi64(y23, stepY4);
     }
-    walk.x += i * sx;
-    walk.y += i * sy;
+    walk.x += i * walk.stepX;
+    walk.y += i * walk.stepY;
     rotateInteriorPortable(origin, stride, walk, count - i, out + i * 4);
 }
 

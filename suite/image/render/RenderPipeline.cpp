@@ -245,19 +245,18 @@ void sampleColumns(const PixelView& image, const PixelRect& rect, const Rotation
     }
 }
 
-// Canvas rows [firstRow, endRow) in tiles: a turned row crosses a source
-// row every pixel or two, so whole rows would wander over far more memory
-// pages and cache lines than the processor keeps at hand; a tile's samples
-// come from a small patch of the source.
+// The canvas in tiles: a turned row crosses a source row every pixel or two,
+// so whole rows would wander over far more memory pages and cache lines than
+// the processor keeps at hand; a tile's samples come from a small patch.
 constexpr int tileRows = 64, tileColumns = 64;
 
-void rotateRows(const PixelView& image, const PixelRect& rect, const RotationMap& map, int firstRow, int endRow,
-                int side, bool bilinear, uchar* canvas)
+void rotateTiles(const PixelView& image, const PixelRect& rect, const RotationMap& map, int side, bool bilinear,
+                 uchar* canvas)
 {
     std::array<CanvasRow, tileRows> rows;
     // Rising memory order (see blend): groups and rows from the bottom up.
-    for (int groupEnd = endRow; groupEnd > firstRow; groupEnd -= tileRows) {
-        const int groupFirst = std::max(firstRow, groupEnd - tileRows);
+    for (int groupEnd = side; groupEnd > 0; groupEnd -= tileRows) {
+        const int groupFirst = std::max(0, groupEnd - tileRows);
         const int count = groupEnd - groupFirst;
         for (int i = 0; i < count; ++i) {
             const int cy = groupEnd - 1 - i;
@@ -399,12 +398,11 @@ bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int de
                           side / 2.0,
                           double(rect.width),
                           double(rect.height)};
-    // Bands of whole tile rows.
-    const int tileRowCount = (side + tileRows - 1) / tileRows;
-    forEachRowBand(tileRowCount, qint64(side) * side, [&](int firstTileRow, int endTileRow) {
-        rotateRows(image, rect, map, firstTileRow * tileRows, std::min(side, endTileRow * tileRows), side, bilinear,
-                   canvas.bits());
-    });
+    // One thread: a tile costs a few microseconds, and measured on a busy
+    // machine, row bands over helper threads made the whole call slower than
+    // the caller alone (the helpers take their time from the caller's share
+    // of the processor, and the call ends with the slowest band).
+    rotateTiles(image, rect, map, side, bilinear, canvas.bits());
     return true;
 }
 
