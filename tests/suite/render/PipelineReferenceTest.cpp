@@ -1,5 +1,6 @@
-// The own pipeline checked byte for byte against straightforward models that
-// compute each output pixel on its own from the drawing rules.
+// The own pipeline checked against straightforward models that compute each
+// output pixel on its own from the drawing rules: byte for byte, or within the
+// stated rounding where the pipeline works in floating or fixed point.
 #include "RenderTestSupport.h"
 
 #include "image/object/Mod_Y.h"
@@ -359,6 +360,22 @@ TEST(PipelineReference, RotationOnRandomImagesAnglesAndScales)
                 }
         }
     });
+}
+
+TEST(PipelineReference, RotationFormsGiveTheSameBytes)
+{
+    std::mt19937 random(21);
+    const Picture source = randomPicture(300, 200, random);
+    for (const int degrees : {30, -17, 90, 181}) {
+        std::vector<PixelBytes> results;
+        forEachKernelLevel([&] {
+            PixelBuffer canvas;
+            ASSERT_TRUE(RenderPipeline::rotate(source.view(), {7, 5, 280, 190}, 350, 260, float(degrees), true, canvas));
+            results.push_back(canvas.bytes);
+        });
+        for (const PixelBytes& other : results)
+            ASSERT_TRUE(other == results.front()) << degrees << " degrees";
+    }
 }
 
 TEST(PipelineReference, MirrorCopyStaysInsideTheSourceRectangle)
