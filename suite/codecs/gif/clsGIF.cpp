@@ -24,6 +24,11 @@ namespace {
 
 namespace gdi = zw::gdi;
 
+uint8_t* pixelsOf(const clsDIB& dib)
+{
+    return reinterpret_cast<uint8_t*>(dib.lpBits());
+}
+
 qint32 rgbEntry(const GifPalette& palette, int entry)
 {
     const uint8_t* bgr = palette.data() + entry * 4;
@@ -55,9 +60,9 @@ void paintUnscaled(const clsDIB& image, const clsDIB* mask, const GifPalette& pa
     const int lastColumn = std::min(width, target.Width() - x);
     const int firstRow = std::max(0, -y);
     const int lastRow = std::min(height, target.Height() - y);
-    const auto* imageBits = image.bits();
-    const auto* maskBits = mask ? mask->bits() : nullptr;
-    auto* targetBits = target.bits();
+    const auto* imageBits = pixelsOf(image);
+    const auto* maskBits = mask ? pixelsOf(*mask) : nullptr;
+    auto* targetBits = pixelsOf(target);
     for (int row = firstRow; row < lastRow; ++row) {
         const uint8_t* indices = imageBits + qsizetype(row) * image.BytesPerScanLine();
         const uint8_t* maskRow = maskBits ? maskBits + qsizetype(row) * mask->BytesPerScanLine() : nullptr;
@@ -101,7 +106,7 @@ public:
             return {};
         frame.image = std::move(image);
         frame.mask = std::move(mask);
-        return {frame.image->bits(), frame.image->BytesPerScanLine(), info.width,
+        return {pixelsOf(*frame.image), frame.image->BytesPerScanLine(), info.width,
                 info.height, info.interlaced};
     }
 
@@ -209,8 +214,8 @@ void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
     // The mask is white exactly where the image holds the transparent index.
     const int width = frame->image->Width();
     const int height = frame->image->Height();
-    const auto* imageBits = frame->image->bits();
-    auto* maskBits = frame->mask->bits();
+    const auto* imageBits = pixelsOf(*frame->image);
+    auto* maskBits = pixelsOf(*frame->mask);
     const qsizetype imageStride = frame->image->BytesPerScanLine();
     const qsizetype maskStride = frame->mask->BytesPerScanLine();
     std::memset(maskBits, 0, std::size_t(maskStride * height));

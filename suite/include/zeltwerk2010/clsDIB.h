@@ -38,7 +38,6 @@ public:
     qintptr hDC() const { return m_hDC; }
     qintptr hDIb() const { return m_hDIb; }
     qintptr lpBits() const { return reinterpret_cast<qintptr>(m_bits); }
-    uchar* bits() const { return m_bits; }
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     dibBPPCts Bpp() const { return m_bpp; }

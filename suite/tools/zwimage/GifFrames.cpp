@@ -15,8 +15,9 @@ QByteArray compositeAsRgba(const clsDIB& composite)
 {
     QByteArray rgba;
     rgba.reserve(qsizetype(composite.Width()) * composite.Height() * kRgbaBytes);
+    const uchar* rows = reinterpret_cast<const uchar*>(composite.lpBits());
     for (int y = 0; y < composite.Height(); ++y) {
-        const uchar* pixel = composite.bits() + qsizetype(y) * composite.BytesPerScanLine();
+        const uchar* pixel = rows + qsizetype(y) * composite.BytesPerScanLine();
         for (int x = 0; x < composite.Width(); ++x, pixel += 3) {
             rgba.append(char(pixel[2]));
             rgba.append(char(pixel[1]));
