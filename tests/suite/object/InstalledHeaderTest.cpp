@@ -49,6 +49,7 @@ TEST(InstalledHeaders, ClassesWithAPrivatePartShowNothingElse)
     } cases[] = {
         {"clsImageMMX.h", "clsImageMMX",
          {"friend class clsImageMMXPrivate;", "std::unique_ptr<clsImageMMXPrivate> d;"}},
+        {"clsGIF.h", "clsGIF", {"struct Private;", "std::unique_ptr<Private> d;"}},
         {"clsSubClass.h", "clsSubClass", {"struct Private;", "std::unique_ptr<Private> d;"}},
         {"clsToolTip.h", "clsToolTip", {"struct Private;", "std::unique_ptr<Private> d;"}},
         {"clsDragDrop.h", "clsDragDrop", {"struct Private;", "std::unique_ptr<Private> d;"}},
