@@ -49,6 +49,8 @@ TEST(InstalledHeaders, ClassesWithAPrivatePartShowNothingElse)
     } cases[] = {
         {"clsImageMMX.h", "clsImageMMX",
          {"friend class clsImageMMXPrivate;", "std::unique_ptr<clsImageMMXPrivate> d;"}},
+        {"clsDIB.h", "clsDIB", {"struct Private;", "std::unique_ptr<Private> d;"}},
+        {"clsDIBSurface.h", "clsDIBSurface", {"struct Private;", "std::unique_ptr<Private> d;"}},
         {"clsGIF.h", "clsGIF", {"struct Private;", "std::unique_ptr<Private> d;"}},
         {"clsSubClass.h", "clsSubClass", {"struct Private;", "std::unique_ptr<Private> d;"}},
         {"clsToolTip.h", "clsToolTip", {"struct Private;", "std::unique_ptr<Private> d;"}},
