@@ -219,6 +219,9 @@ CanvasRow canvasRow(const RotationMap& map, int cy, int side, uchar* out)
     std::tie(row.first, row.end) = insideColumns(map, row.oy, side);
     std::memset(out, 0, size_t(row.first) * 4);
     std::memset(out + qint64(row.end) * 4, 0, size_t(side - row.end) * 4);
+    if (row.first == row.end)
+        return row;
+    // Inside the rectangle, so the fixed-point values stay far from overflow.
     const double ox = map.offset(row.first);
     row.walk = {toFixedPoint(map.sourceX(ox, row.oy) - 0.5), toFixedPoint(map.sourceY(ox, row.oy) - 0.5),
                 toFixedPoint(map.cosine / map.scaleX), toFixedPoint(map.sine / map.scaleY)};
