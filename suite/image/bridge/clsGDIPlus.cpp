@@ -49,23 +49,13 @@ void shutdownToken(qint32 token)
     registry.live.erase(token);
 }
 
-// Whether the platform graphics library reads and writes PNG and JPEG: a
-// picture of one pixel goes through both ways. Only the handlers of these
-// two formats load, not every image plugin installed.
 bool formatsPresent()
 {
     static const bool present = [] {
-        QImage pixel(1, 1, QImage::Format_RGB32);
-        pixel.fill(Qt::white);
-        for (const char* format : {"png", "jpeg"}) {
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            if (!buffer.open(QIODevice::WriteOnly) || !QImageWriter(&buffer, format).write(pixel))
-                return false;
-            if (QImage::fromData(bytes, format).isNull())
-                return false;
-        }
-        return true;
+        const auto readable = QImageReader::supportedImageFormats();
+        const auto writable = QImageWriter::supportedImageFormats();
+        return readable.contains("png") && readable.contains("jpeg") && writable.contains("png") &&
+               writable.contains("jpeg");
     }();
     return present;
 }
