@@ -132,41 +132,61 @@ qint64 rowStart(int direction, int r, int height)
 // One value across the row. Vector stores aligned to their width write the
 // row at the memory's pace; the widest the processor has is chosen once.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-constexpr int StoresPerStep = 4;
+// The bytes from `begin` to `end` rounded inward to whole aligned vectors.
+struct AlignedSpan {
+    uchar* first;
+    uchar* last;
+    AlignedSpan(quint32* begin, quint32* end, quintptr alignment) :
+        first(reinterpret_cast<uchar*>((reinterpret_cast<quintptr>(begin) + alignment - 1) & ~(alignment - 1))),
+        last(reinterpret_cast<uchar*>(reinterpret_cast<quintptr>(end) & ~(alignment - 1)))
+    {
+    }
+};
 
-// Words before the first one aligned to `alignment` bytes, at most count
-// (all of them when the words themselves are not aligned).
-int unalignedHead(const quint32* dest, int count, size_t alignment)
-{
-    const size_t misaligned = reinterpret_cast<quintptr>(dest) % alignment;
-    if (misaligned % BytesPerPixel != 0)
-        return count;
-    const int head = misaligned == 0 ? 0 : int((alignment - misaligned) / BytesPerPixel);
-    return std::min(head, count);
-}
-
+// Unaligned stores cover both ends of the row and aligned ones the rest; the
+// overlaps write the same words twice.
 void fillRowSse2(quint32* dest, quint32 value, int count)
 {
     constexpr int Words = int(sizeof(__m128i)) / BytesPerPixel;
-    int i = unalignedHead(dest, count, sizeof(__m128i));
-    std::fill_n(dest, i, value);
+    if (count < Words) {
+        std::fill_n(dest, count, value);
+        return;
+    }
     const __m128i pattern = _mm_set1_epi32(int(value));
-    for (; i + Words * StoresPerStep <= count; i += Words * StoresPerStep)
-        for (int k = 0; k < StoresPerStep; ++k)
-            _mm_store_si128(reinterpret_cast<__m128i*>(dest + i + k * Words), pattern);
-    std::fill_n(dest + i, count - i, value);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest), pattern);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + count - Words), pattern);
+    const AlignedSpan span(dest, dest + count, sizeof(__m128i));
+    uchar* at = span.first;
+    for (; at + 4 * sizeof(__m128i) <= span.last; at += 4 * sizeof(__m128i)) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), pattern);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at) + 1, pattern);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at) + 2, pattern);
+        _mm_store_si128(reinterpret_cast<__m128i*>(at) + 3, pattern);
+    }
+    for (; at < span.last; at += sizeof(__m128i))
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), pattern);
 }
 
 __attribute__((target("avx2"))) void fillRowAvx2(quint32* dest, quint32 value, int count)
 {
     constexpr int Words = int(sizeof(__m256i)) / BytesPerPixel;
-    int i = unalignedHead(dest, count, sizeof(__m256i));
-    std::fill_n(dest, i, value);
+    if (count < Words) {
+        std::fill_n(dest, count, value);
+        return;
+    }
     const __m256i pattern = _mm256_set1_epi32(int(value));
-    for (; i + Words * StoresPerStep <= count; i += Words * StoresPerStep)
-        for (int k = 0; k < StoresPerStep; ++k)
-            _mm256_store_si256(reinterpret_cast<__m256i*>(dest + i + k * Words), pattern);
-    std::fill_n(dest + i, count - i, value);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), pattern);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + count - Words), pattern);
+    const AlignedSpan span(dest, dest + count, sizeof(__m256i));
+    uchar* at = span.first;
+    for (; at + 4 * sizeof(__m256i) <= span.last; at += 4 * sizeof(__m256i)) {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), pattern);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at) + 1, pattern);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at) + 2, pattern);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at) + 3, pattern);
+    }
+    for (; at < span.last; at += sizeof(__m256i))
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), pattern);
 }
 
 using RowFill = void (*)(quint32*, quint32, int);
