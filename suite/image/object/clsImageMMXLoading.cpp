@@ -36,6 +36,7 @@ constexpr int bmpInfoHeaderSize = 40;
 // whole words, in the same order.
 void packRows24(const uchar* bits, int width, int height, uchar* out)
 {
+    Q_ASSERT(width > 0 && height > 0);
     constexpr int Bgr = 3;
     const qint64 rowBytes = Mod_Y::AlignedScanBytes(24, width);
     const uchar* in = bits;
