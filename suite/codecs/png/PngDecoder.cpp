@@ -7,6 +7,7 @@
 #include "codecs/png/PngRowFilter.h"
 #include "image/object/PremultipliedAlpha.h"
 #include "image/object/clsImageMMXPrivate.h"
+#include "platform/LargePages.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -111,6 +112,7 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
         return false;
 
     RawBuffer raw{std::unique_ptr<uchar[]>(new uchar[size_t(rawSize)]), size_t(rawSize)};
+    zw::adviseLargePages(raw.bytes.get(), raw.size);
     if (!decompress(raw))
         return false;
 
@@ -210,11 +212,11 @@ bool PngDecoder::readPalette(const PngChunk& chunk)
 
 void PngDecoder::appendImageData(const PngChunk& chunk, qint64 inputSize)
 {
-    if (m_compressed.capacity() == 0)
-        m_compressed.reserve(size_t(inputSize / 2));
-    const size_t needed = m_compressed.size() + chunk.length;
-    if (needed > m_compressed.capacity())
-        m_compressed.reserve(needed + size_t(inputSize / 4));
+    // The image data of every chunk fits in the input: one allocation, never moved.
+    if (m_compressed.capacity() == 0) {
+        m_compressed.reserve(size_t(inputSize));
+        zw::adviseLargePages(m_compressed.data(), m_compressed.capacity());
+    }
     m_compressed.insert(m_compressed.end(), chunk.data(), chunk.data() + chunk.length);
 }
 

@@ -9,10 +9,16 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMutex>
 #include <QPainter>
+#include <QPluginLoader>
 
 #include <algorithm>
 #include <cmath>
@@ -50,23 +56,53 @@ void shutdownToken(qint32 token)
     registry.live.erase(token);
 }
 
+// An image-format plugin that reads and writes JPEG, found by the metadata
+// in its file: loading the plugins to ask them would cost a short-lived
+// program most of its start.
+bool jpegPluginPresent()
+{
+    for (const QString& path : QCoreApplication::libraryPaths()) {
+        const QDir formats(path + QLatin1String("/imageformats"));
+        for (const QString& name : formats.entryList(QDir::Files)) {
+            const QJsonObject data = QPluginLoader(formats.filePath(name)).metaData();
+            const QJsonArray keys = data.value(QLatin1String("MetaData")).toObject().value(QLatin1String("Keys")).toArray();
+            if (keys.contains(QLatin1String("jpeg")))
+                return true;
+        }
+    }
+    return false;
+}
+
+// PNG is read and written by the platform graphics library itself; JPEG
+// needs its plugin.
 bool formatsPresent()
 {
-    static const bool present = [] {
-        const auto readable = QImageReader::supportedImageFormats();
-        const auto writable = QImageWriter::supportedImageFormats();
-        return readable.contains("png") && readable.contains("jpeg") && writable.contains("png") &&
-               writable.contains("jpeg");
-    }();
+    static const bool present = jpegPluginPresent();
     return present;
 }
 
-// The formats the platform graphics library reads; others (Targa among them)
-// are left to the decoders that come after the bridge.
-bool readableByBridge(const QByteArray& format)
+// The format of a picture by its first bytes, among those the platform
+// graphics library reads; others (Targa among them) are left to the decoders
+// that come after the bridge. Naming the format spares the library loading
+// every image plugin to ask each whether it reads the data.
+QByteArray bridgeFormat(QIODevice& device)
 {
-    static const QByteArrayList formats = {"bmp", "gif", "jpeg", "jpg", "png", "tif", "tiff", "ico", "cur"};
-    return formats.contains(format.toLower());
+    struct Signature {
+        QByteArray bytes;
+        const char* format;
+    };
+    static const Signature signatures[] = {
+        {QByteArray("\x89PNG\r\n\x1a\n", 8), "png"}, {QByteArray("\xff\xd8\xff", 3), "jpeg"},
+        {QByteArray("GIF87a", 6), "gif"},               {QByteArray("GIF89a", 6), "gif"},
+        {QByteArray("BM", 2), "bmp"},                   {QByteArray("II*\0", 4), "tiff"},
+        {QByteArray("MM\0*", 4), "tiff"},               {QByteArray("\0\0\1\0", 4), "ico"},
+        {QByteArray("\0\0\2\0", 4), "cur"},
+    };
+    const QByteArray head = device.peek(8);
+    for (const Signature& signature : signatures)
+        if (head.startsWith(signature.bytes))
+            return signature.format;
+    return {};
 }
 
 int orientationOf(bool horizontal, bool vertical)
@@ -275,18 +311,16 @@ bool clsGDIPlus::LoadWithGdiPlus(const QString& fileName, const QByteArray& byte
 {
     if (!startIfNeeded(token))
         return false;
+    QFile file(fileName);
     QBuffer buffer;
-    QImageReader reader;
-    if (!fileName.isEmpty()) {
-        reader.setFileName(fileName);
-    } else {
+    if (fileName.isEmpty())
         buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-    }
-    const QImage decoded = readableByBridge(reader.format())
-                               ? reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                               : QImage();
+    QIODevice& device = fileName.isEmpty() ? static_cast<QIODevice&>(buffer) : file;
+    const QByteArray format = device.open(QIODevice::ReadOnly) ? bridgeFormat(device) : QByteArray();
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
+    const QImage decoded =
+        format.isEmpty() ? QImage() : reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (decoded.isNull() || !target.InitializeDIB(decoded.width(), decoded.height())) {
         target.DestroyDIB();
         return false;

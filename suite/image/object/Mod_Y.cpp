@@ -140,7 +140,8 @@ zw::StdPicture PictureFromBytes(const QByteArray& bytes, qint64 start, qint64 le
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
+    // The format is known: asking every image plugin would load them all.
+    reader.setAutoDetectImageFormat(false);
     return PictureFromImage(reader.read());
 }
 

@@ -11,6 +11,7 @@
 #include "image/object/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "image/object/OutOfMemory.h"
+#include "platform/LargePages.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QClipboard>
@@ -20,6 +21,9 @@
 #include <QMimeData>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 // Smaller files and streams hold no image any decoder reads.
@@ -28,6 +32,26 @@ constexpr qint64 minimumStreamLength = 20;
 
 constexpr int bmpFileHeaderSize = 14;
 constexpr int bmpInfoHeaderSize = 40;
+
+// The 32-bit rows of a picture as 24-bit rows (B, G, R) padded with zeros to
+// whole words, in the same order.
+void packRows24(const uchar* bits, int width, int height, uchar* out)
+{
+    Q_ASSERT(width > 0 && height > 0);
+    constexpr int Bgr = 3;
+    const qint64 rowBytes = Mod_Y::AlignedScanBytes(24, width);
+    const uchar* in = bits;
+    for (int y = 0; y < height; ++y, out += rowBytes) {
+        uchar* dst = out;
+        // Each pixel is copied as a word whose fourth byte the next pixel overwrites.
+        for (int x = 0; x + 1 < width; ++x, in += 4, dst += Bgr)
+            std::memcpy(dst, in, 4);
+        std::memcpy(dst, in, Bgr);
+        in += 4;
+        dst += Bgr;
+        std::fill(dst, out + rowBytes, uchar(0));
+    }
+}
 
 void putLE16(QByteArray& out, int offset, quint16 value)
 {
@@ -176,7 +200,9 @@ QByteArray clsImageMMX::OutputStream(const QString& FileName) const
         const qint64 imageSize = Mod_Y::AlignedScanBytes(bitCount, d->width) * d->height;
         const int headerSize = bmpFileHeaderSize + bmpInfoHeaderSize;
 
-        QByteArray out(headerSize, '\0');
+        QByteArray out(headerSize + imageSize, Qt::Uninitialized);
+        zw::adviseLargePages(out.data(), size_t(out.size()));
+        std::fill_n(out.data(), headerSize, '\0');
         out[0] = 'B';
         out[1] = 'M';
         putLE32(out, 2, quint32(imageSize + headerSize));
@@ -188,13 +214,11 @@ QByteArray clsImageMMX::OutputStream(const QString& FileName) const
         putLE16(out, 28, quint16(bitCount));
         putLE32(out, 34, quint32(imageSize));
 
-        if (d->alpha) {
-            out.append(reinterpret_cast<const char*>(d->bits), qsizetype(imageSize));
-        } else {
-            zw::ByteArray2D rows;
-            GetDIBbits(rows, true, true, false, true, true);
-            out.append(rows.bytes);
-        }
+        uchar* const pixels = reinterpret_cast<uchar*>(out.data()) + headerSize;
+        if (d->alpha)
+            std::memcpy(pixels, d->bits, size_t(imageSize));
+        else
+            packRows24(d->bits, d->width, d->height, pixels);
         if (!FileName.isEmpty()) {
             if (const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false))
                 file->write(out);

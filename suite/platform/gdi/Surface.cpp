@@ -1,5 +1,7 @@
 #include "platform/gdi/Surface.h"
 
+#include "platform/LargePages.h"
+
 #include <algorithm>
 #include <bit>
 #include <limits>
@@ -81,6 +83,7 @@ Surface::Storage Surface::newStorage(qint64 bytes, Fill fill)
     Storage storage(static_cast<uchar*>(memory));
     if (!storage)
         throw std::bad_alloc();
+    adviseLargePages(memory, size_t(bytes));
     return storage;
 }
 

@@ -67,14 +67,25 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
         print(stderr, QStringLiteral("zwimage: ") + message);
 }
 
-// The file format by its signature; Targa has none, so the decoder's word counts.
-QString formatName(const QString& path, const clsImageMMX& image)
+// The first bytes of a file, enough for every signature below.
+QByteArray fileHead(const QString& path)
 {
+    constexpr qint64 SignatureBytes = 8;
     QFile file(path);
-    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(8) : QByteArray();
+    return file.open(QIODevice::ReadOnly) ? file.read(SignatureBytes) : QByteArray();
+}
+
+bool isGif(const QByteArray& head)
+{
+    return head.startsWith("GIF87a") || head.startsWith("GIF89a");
+}
+
+// The file format by its signature; Targa has none, so the decoder's word counts.
+QString formatName(const QByteArray& head, const clsImageMMX& image)
+{
     if (head.startsWith("\x89PNG\r\n\x1a\n"))
         return QStringLiteral("PNG");
-    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+    if (isGif(head))
         return QStringLiteral("GIF");
     if (head.startsWith("BM"))
         return QStringLiteral("BMP");
@@ -106,8 +117,9 @@ int runInfo(const QString& path)
     if (!loaded && frames == 0)
         return fail(QStringLiteral("%1: not an image any decoder reads").arg(path));
 
+    const QByteArray head = fileHead(path);
     print(stdout, QStringLiteral("file: %1").arg(path));
-    print(stdout, QStringLiteral("format: %1").arg(formatName(path, image)));
+    print(stdout, QStringLiteral("format: %1").arg(formatName(head, image)));
     if (loaded)
         print(stdout, QStringLiteral("size: %1 x %2").arg(image.Width()).arg(image.Height()));
     else
@@ -115,8 +127,10 @@ int runInfo(const QString& path)
     print(stdout, QStringLiteral("alpha: %1").arg(image.Alpha() ? "yes" : "no"));
     print(stdout, QStringLiteral("image type: %1").arg(imageTypeName(image.ImageType())));
     print(stdout, QStringLiteral("gif frames: %1").arg(frames));
-    for (const QString& line : gifInfoLines(path))
-        print(stdout, line);
+    if (isGif(head)) {
+        for (const QString& line : gifInfoLines(path))
+            print(stdout, line);
+    }
     return ExitOk;
 }
 

@@ -68,7 +68,9 @@ TEST_P(GradientRamp, EveryPixelFollowsTheRampAndNothingOutsideIsTouched)
 }
 
 // Odd and even sizes, single rows and columns, falling and rising components,
-// and direction numbers beyond 2 (all diagonal upward).
+// and direction numbers beyond 2 (all diagonal upward); rows wide enough for
+// whole vector stores at every alignment, and ramps long enough to carry
+// remainders over many entries.
 INSTANTIATE_TEST_SUITE_P(
     AllDirections, GradientRamp,
     ::testing::Values(GradientCase{0, 7, 3, 0x000000, 0xFFFFFF}, GradientCase{0, 8, 4, 0xFF8001, 0x0040FE},
@@ -77,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GradientCase{1, 3, 1, 0x0A0B0C, 0xF1F2F3}, GradientCase{2, 5, 5, 0x0000FF, 0xFF0000},
                       GradientCase{2, 6, 3, 0x123456, 0xFEDCBA}, GradientCase{2, 1, 1, 0x010101, 0x030303},
                       GradientCase{3, 7, 4, 0x00FF00, 0xFF00FF}, GradientCase{3, 4, 7, 0xFFFFFF, 0x000000},
-                      GradientCase{9, 2, 2, 0x203040, 0x405060}, GradientCase{-1, 1, 6, 0x000000, 0xFEFEFE}));
+                      GradientCase{9, 2, 2, 0x203040, 0x405060}, GradientCase{-1, 1, 6, 0x000000, 0xFEFEFE},
+                      GradientCase{1, 77, 40, 0xFF0000, 0x01FE80}, GradientCase{1, 64, 700, 0x10F0FF, 0xF00A00},
+                      GradientCase{0, 1000, 2, 0x03FE7F, 0xFE0180}, GradientCase{2, 150, 90, 0xC80A1E, 0x05FA5A}));
 
 // The same pixels, byte for byte, as the layer's own copy of a bottom-up
 // 32-bit DIB built by the rule, on surfaces of every layout, also where the

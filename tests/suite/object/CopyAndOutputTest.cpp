@@ -44,6 +44,30 @@ TEST(OutputStream, OpaqueImageIs24BitWithAlignedRows)
     EXPECT_EQ(bmp.mid(54, 6), QByteArray("\x00\x01\x01\x01\x01\x0b", 6));
 }
 
+// Every row of every width: B, G, R of each pixel, bottom row first, then
+// zeros up to a whole number of 4-byte words.
+TEST(OutputStream, OpaqueRowsArePackedBgrWithZeroPadding)
+{
+    constexpr int Height = 3, HeaderSize = 54;
+    for (int width = 1; width <= 6; ++width) {
+        clsImageMMX image;
+        fillGradient(image, width, Height);
+        const int rowBytes = (width * 3 + 3) / 4 * 4;
+        QByteArray expected;
+        for (int y = Height - 1; y >= 0; --y) {
+            QByteArray row(rowBytes, '\0');
+            for (int x = 0; x < width; ++x) {
+                const qint32 rgb = image.GetPixel(x, y);
+                row[x * 3] = char((rgb >> 16) & 0xFF);
+                row[x * 3 + 1] = char((rgb >> 8) & 0xFF);
+                row[x * 3 + 2] = char(rgb & 0xFF);
+            }
+            expected += row;
+        }
+        EXPECT_EQ(image.OutputStream().mid(HeaderSize), expected) << "width " << width;
+    }
+}
+
 TEST(OutputStream, AlphaImageIsTheBufferAndCanBeWritten)
 {
     clsImageMMX image;

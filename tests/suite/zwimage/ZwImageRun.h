@@ -12,9 +12,10 @@ struct ToolRun {
     QString err;
 };
 
-inline ToolRun zwimage(const QStringList& arguments)
+inline ToolRun zwimage(const QStringList& arguments, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(ZWIMAGE_PATH), arguments);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

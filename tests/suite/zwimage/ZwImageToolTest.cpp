@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -108,4 +109,32 @@ TEST(ZwImageTool, InfoAndBitmapRoundTrip)
     QFile a(first), b(second);
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+// The bridge names the format it reads from the data's first bytes, so a
+// short-lived run loads the one image plugin it needs, not every installed one.
+TEST(ZwImageTool, BridgeLoadsOnlyThePluginOfTheFormatRead)
+{
+    QTemporaryDir dir;
+    const QString jpeg = dir.filePath("photo.jpg");
+    ASSERT_EQ(zwimage({"convert", QStringLiteral(ZW_CORPUS_DIR "/pngsuite/primary/basn2c08.png"), jpeg}).exitCode, 0);
+    struct Case {
+        QString file;
+        QString plugins;  // image-format plugins the run may load
+    };
+    const Case cases[] = {
+        {QStringLiteral(ZW_CORPUS_DIR "/pngsuite/primary/basn6a08.png"), {}},
+        {jpeg, QStringLiteral("libqjpeg.so")},
+    };
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const QRegularExpression loaded(QStringLiteral("calling init: \\S*/imageformats/(\\S+)"));
+    for (const Case& c : cases) {
+        const ToolRun run = zwimage({"info", c.file}, environment);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QStringList plugins;
+        for (auto match = loaded.globalMatch(run.err); match.hasNext();)
+            plugins << match.next().captured(1);
+        EXPECT_EQ(plugins.join(QLatin1Char(' ')).toStdString(), c.plugins.toStdString()) << c.file.toStdString();
+    }
 }
