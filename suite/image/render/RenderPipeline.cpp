@@ -401,10 +401,10 @@ bool rotate(const PixelView& image, const PixelRect& rect, int destWidth, int de
                           side / 2.0,
                           double(rect.width),
                           double(rect.height)};
-    // One thread: a tile costs a few microseconds, and measured on a busy
-    // machine, row bands over helper threads made the whole call slower than
-    // the caller alone (the helpers take their time from the caller's share
-    // of the processor, and the call ends with the slowest band).
+    // One thread: with the processors free, row bands over helper threads
+    // would take about a third off, but on a busy machine they made the call
+    // slower than the caller alone (the helpers' time comes out of the
+    // process's share of the processor, and the call ends with the slowest band).
     rotateTiles(image, rect, map, side, bilinear, canvas.bits());
     return true;
 }
