@@ -55,19 +55,22 @@ void readRowInto(sqlite3_stmt* statement, RowValues& row)
 // through; a column stops being added up at its first other value.
 class ColumnSums {
 public:
-    explicit ColumnSums(int columns) : m_sums(size_t(columns), ColumnSum{0, -1})
+    // Columns before firstColumn are left to the caller (see setTotal).
+    explicit ColumnSums(int columns, int firstColumn = 0) : m_sums(size_t(columns), ColumnSum{0, -1})
     {
-        for (int c = 0; c < columns; ++c)
+        for (int c = firstColumn; c < columns; ++c)
             m_adding.push_back(c);
     }
 
+    // Each value is fetched once: this runs for every row of a long result.
     void add(sqlite3_stmt* statement, int row)
     {
         for (size_t i = 0; i < m_adding.size();) {
             const int c = m_adding[i];
-            const int type = sqlite3_column_type(statement, c);
+            sqlite3_value* value = sqlite3_column_value(statement, c);
+            const int type = sqlite3_value_type(value);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                m_sums[size_t(c)].total += sqlite3_column_double(statement, c);
+                m_sums[size_t(c)].total += sqlite3_value_double(value);
                 ++i;
             } else {
                 m_sums[size_t(c)].firstOther = row;
@@ -75,6 +78,8 @@ public:
             }
         }
     }
+
+    void setTotal(int column, double total) { m_sums[size_t(column)] = ColumnSum{total, -1}; }
 
     std::vector<ColumnSum> take() { return std::move(m_sums); }
 
@@ -235,13 +240,23 @@ Statement keyRangeQuery(sqlite3* db, sqlite3_stmt* query, const QString& keyName
 // Adds the current row's key; false once the keys stop being rising integers.
 bool addKey(sqlite3_stmt* query, std::vector<qint64>& keys)
 {
-    if (sqlite3_column_type(query, KeyColumn) != SQLITE_INTEGER)
+    sqlite3_value* value = sqlite3_column_value(query, KeyColumn);
+    if (sqlite3_value_type(value) != SQLITE_INTEGER)
         return false;
-    const qint64 key = sqlite3_column_int64(query, KeyColumn);
+    const qint64 key = sqlite3_value_int64(value);
     if (!keys.empty() && key <= keys.back())
         return false;
     keys.push_back(key);
     return true;
+}
+
+// The keys added up in order, as the pass would have added their column.
+double keyTotal(const std::vector<qint64>& keys)
+{
+    double total = 0;
+    for (const qint64 key : keys)
+        total += double(key);
+    return total;
 }
 
 Recordset copiedResult(sqlite3_stmt* query, const QStringList& names, int pageRows)
@@ -278,13 +293,19 @@ Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& name
     const bool pageable = columns > 0 && sqlite3_stmt_readonly(query) && sqlite3_bind_parameter_count(query) == 0;
     std::vector<RowValues> rows;
     std::vector<qint64> keys;
-    ColumnSums sums(columns);
+    // The key column is added up from the keys at the end; the sums serve
+    // only a result read by keys, whose keys are all integers.
+    ColumnSums sums(columns, KeyColumn + 1);
     bool keyed = pageable;
     int count = 0;
     int rc;
     for (; (rc = sqlite3_step(query)) == SQLITE_ROW; ++count) {
+        if (!pageable) {
+            rows.push_back(readRow(query, columns));
+            continue;
+        }
         keyed = keyed && addKey(query, keys);
-        if (!pageable || count < pageRows)
+        if (count < pageRows)
             rows.push_back(readRow(query, columns));
         else if (!keyed)
             return copiedResult(query, names, pageRows);
@@ -297,6 +318,7 @@ Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& name
     Statement pageQuery = keyRangeQuery(db, query, names[KeyColumn], columns);
     if (!pageQuery)
         return copiedResult(query, names, pageRows);
+    sums.setTotal(KeyColumn, keyTotal(keys));
     auto pages = std::make_unique<KeyedRows>(std::move(keys), pageRows, std::move(pageQuery), columns, std::move(connectionAlive));
     if (!pages->seeksByKey())
         return copiedResult(query, names, pageRows);

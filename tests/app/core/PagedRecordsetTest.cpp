@@ -167,9 +167,13 @@ TEST_F(PagedRecordset, TotalsEqualTheSumOfTheCells)
                               "select id, name, amount from t where amount is not null order by name"}) {
         const Recordset paged = connection.openRecordset(QString::fromUtf8(query));
         double expected = 0;
-        for (const std::vector<QVariant>& row : readWhole(query).rows)
+        double keys = 0;
+        for (const std::vector<QVariant>& row : readWhole(query).rows) {
             expected += row[2].toDouble();
+            keys += row[0].toDouble();
+        }
         EXPECT_EQ(paged.columnTotal(2, plainNumber), expected) << query;
+        EXPECT_EQ(paged.columnTotal(0, plainNumber), keys) << query;
     }
     // A value that is no number is converted from its row on; a missing one stops the total.
     run(QStringLiteral("update t set amount = '2,5' where id = 40"));
