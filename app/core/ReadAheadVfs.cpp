@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -16,13 +17,20 @@ struct ReadAheadFile {
     unsigned char* chunk;      // null: every read goes to the file
     sqlite3_int64 chunkStart;
     int chunkBytes;            // 0: nothing held
+    int nextChunkBytes;        // grows while one run of reads goes on
     sqlite3_int64 readEnd;     // where the last read from the file ended
 };
 
 ReadAheadFile* self(sqlite3_file* file) { return reinterpret_cast<ReadAheadFile*>(file); }
 sqlite3_file* real(sqlite3_file* file) { return self(file)->real; }
 
-void drop(sqlite3_file* file) { self(file)->chunkBytes = 0; }
+// A run of reads ends with the lock or a change: the next one starts small,
+// so that a short query reads little more than it needs.
+void drop(sqlite3_file* file)
+{
+    self(file)->chunkBytes = 0;
+    self(file)->nextChunkBytes = ReadAheadVfs::FirstChunkBytes;
+}
 
 // Serves a read from the chunk; false when it is not all there.
 bool readFromChunk(ReadAheadFile* f, void* buffer, int amount, sqlite3_int64 offset)
@@ -43,9 +51,10 @@ bool fillChunk(ReadAheadFile* f, int amount, sqlite3_int64 offset)
     const sqlite3_int64 available = size - offset;
     if (available < amount)
         return false;
-    const int bytes = available < ReadAheadVfs::ChunkBytes ? int(available) : ReadAheadVfs::ChunkBytes;
-    if (f->real->pMethods->xRead(f->real, f->chunk, bytes, offset) != SQLITE_OK)
+    const int bytes = int(std::min(available, sqlite3_int64(std::max(amount, f->nextChunkBytes))));
+    if (bytes > ReadAheadVfs::ChunkBytes || f->real->pMethods->xRead(f->real, f->chunk, bytes, offset) != SQLITE_OK)
         return false;
+    f->nextChunkBytes = std::min(2 * f->nextChunkBytes, ReadAheadVfs::ChunkBytes);
     f->chunkStart = offset;
     f->chunkBytes = bytes;
     return true;
@@ -160,6 +169,7 @@ int xOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int
     f->chunk = nullptr;
     f->chunkStart = 0;
     f->chunkBytes = 0;
+    f->nextChunkBytes = ReadAheadVfs::FirstChunkBytes;
     f->readEnd = -1;
     file->pMethods = nullptr;
     sqlite3_vfs* parent = static_cast<sqlite3_vfs*>(vfs->pAppData);

@@ -14,6 +14,8 @@ public:
     // with SQLite on the first call.
     static const char* name();
 
-    // Bytes read in one go when reads run on in file order.
+    // Bytes read in one go when reads run on in file order: the first
+    // chunk of a run, doubled at each further one up to the largest.
+    static constexpr int FirstChunkBytes = 16 * 1024;
     static constexpr int ChunkBytes = 256 * 1024;
 };
