@@ -321,21 +321,34 @@ Recordset copiedResult(sqlite3_stmt* query, const QStringList& names, int pageRo
 
 enum class NarrowPass { Done, NotNarrowed, KeysNotRising };
 
-// Steps the rest of a long result through its narrow query, after the
-// first rows of the query itself, which it must give again with the same
-// keys; otherwise nothing is added (NotNarrowed). Both statements read the
-// same state of the database, the query being still open.
-NarrowPass stepNarrow(sqlite3_stmt* narrow, std::vector<qint64>& keys, ColumnSums& sums, int& count)
+// Whether the narrow query's current row gives the keys and values the query
+// gave for its row (values of the rows kept only).
+bool sameAsQuery(sqlite3_stmt* narrow, const std::vector<qint64>& keys, const std::vector<RowValues>& firstRows,
+                 const std::vector<int>& summed, int row)
 {
-    const int checked = count;
-    int rc = SQLITE_ROW;
-    for (int row = 0; row < checked; ++row) {
-        rc = sqlite3_step(narrow);
-        if (rc != SQLITE_ROW || sqlite3_column_type(narrow, KeyColumn) != SQLITE_INTEGER
-            || sqlite3_column_int64(narrow, KeyColumn) != keys[size_t(row)])
+    if (sqlite3_column_type(narrow, KeyColumn) != SQLITE_INTEGER || sqlite3_column_int64(narrow, KeyColumn) != keys[size_t(row)])
+        return false;
+    if (size_t(row) >= firstRows.size())
+        return true;
+    for (size_t i = 0; i < summed.size(); ++i)
+        if (sqliteValue(narrow, KeyColumn + 1 + int(i)) != firstRows[size_t(row)][size_t(summed[i])])
+            return false;
+    return true;
+}
+
+// Steps the rest of a long result through its narrow query, after the
+// first rows of the query itself, which it must give again alike;
+// otherwise nothing is added (NotNarrowed). Both statements read the same
+// state of the database, the query being still open.
+NarrowPass stepNarrow(sqlite3_stmt* narrow, std::vector<qint64>& keys, const std::vector<RowValues>& firstRows, ColumnSums& sums,
+                      int& count)
+{
+    const std::vector<int> summed = sums.adding();
+    for (int row = 0; row < count; ++row)
+        if (sqlite3_step(narrow) != SQLITE_ROW || !sameAsQuery(narrow, keys, firstRows, summed, row))
             return NarrowPass::NotNarrowed;
-    }
     sums.readFrom(KeyColumn + 1);
+    int rc;
     for (; (rc = sqlite3_step(narrow)) == SQLITE_ROW; ++count) {
         if (!addKey(narrow, keys))
             return NarrowPass::KeysNotRising;
@@ -393,7 +406,7 @@ Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& name
         if (row == pageRows) {  // one row past the first page: a long result
             NarrowPass narrowed = NarrowPass::NotNarrowed;
             if (const Statement narrow = narrowQuery(db, query, names, sums.adding()))
-                narrowed = stepNarrow(narrow.get(), keys, sums, count);
+                narrowed = stepNarrow(narrow.get(), keys, rows, sums, count);
             if (narrowed == NarrowPass::KeysNotRising)
                 return copiedResult(query, names, pageRows);
             if (narrowed == NarrowPass::Done) {
