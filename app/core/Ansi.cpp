@@ -63,7 +63,9 @@ QByteArray toAnsi(const QString& text)
     qsizetype i = 0;
     while (i < text.size()) {
         if (isDirect(chars[i])) {
-            out[used++] = char(uchar(chars[i++]));
+            char* direct = out.data();  // taken once per run: indexing would check for sharing at every byte
+            while (i < text.size() && isDirect(chars[i]))
+                direct[used++] = char(uchar(chars[i++]));
             continue;
         }
         qsizetype end = i + 1;
