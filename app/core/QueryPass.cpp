@@ -206,6 +206,7 @@ protected:
     {
         sqlite3_stmt* query = m_pageQuery.get();
         const ResetOnExit reset{query};
+        rows.clear();
         sqlite3_bind_int64(query, 1, first + 1);  // rowids count from 1 in the order copied
         sqlite3_bind_int64(query, 2, first + count);
         int rc;
