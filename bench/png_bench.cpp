@@ -8,6 +8,7 @@
 
 #include "codecs/inflate/Inflater.h"
 #include "codecs/png/clsPNGparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -133,7 +134,7 @@ void toImageObject(const Rgba& rgba, clsImageMMX& image)
     for (int y = 0; y < rgba.height; ++y)
         for (int x = 0; x < rgba.width; ++x) {
             const uint8_t* s = rgba.pixels.data() + (size_t(y) * rgba.width + x) * 4;
-            uint8_t* d = image.bits() + (size_t(rgba.height - 1 - y) * rgba.width + x) * 4;
+            uint8_t* d = clsImageMMXPrivate::get(image).bits + (size_t(rgba.height - 1 - y) * rgba.width + x) * 4;
             const unsigned a = s[3];
             d[0] = uint8_t(s[2] * a / 255);
             d[1] = uint8_t(s[1] * a / 255);
@@ -197,7 +198,7 @@ void decodeOurs(benchmark::State& state, const Sample* sample)
             image.setIsGDIplusEnabled(false); // the own decoder, not Qt's behind the raster bridge
             clsPNGparser parser;
             parser.LoadStream(file, image, 0, file.size(), 0);
-            benchmark::DoNotOptimize(image.bits());
+            benchmark::DoNotOptimize(clsImageMMXPrivate::get(image).bits);
         }
 }
 

@@ -3,6 +3,7 @@
 // straightforward box blur.
 #include "BenchRatio.h"
 
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/RenderPipeline.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
@@ -44,12 +45,12 @@ struct Pictures {
         source.setIsAlphaBlendFriendly(false);
         source.InitializeDIB(side, side);
         target.InitializeDIB(side, side);
-        fillRandom(source.bits(), qint64(side) * side);
-        fillRandom(target.bits(), qint64(side) * side);
+        fillRandom(clsImageMMXPrivate::get(source).bits, qint64(side) * side);
+        fillRandom(clsImageMMXPrivate::get(target).bits, qint64(side) * side);
         qtSource = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
         qtTarget = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
-        std::memcpy(qtSource.bits(), source.bits(), size_t(side) * side * 4);
-        std::memcpy(qtTarget.bits(), target.bits(), size_t(side) * side * 4);
+        std::memcpy(qtSource.bits(), clsImageMMXPrivate::get(source).bits, size_t(side) * side * 4);
+        std::memcpy(qtTarget.bits(), clsImageMMXPrivate::get(target).bits, size_t(side) * side * 4);
     }
 };
 
@@ -61,7 +62,7 @@ Pictures& pictures()
 
 PixelView sourceView()
 {
-    return {pictures().source.bits(), side, side};
+    return {clsImageMMXPrivate::get(pictures().source).bits, side, side};
 }
 
 void BM_Blend_Ours(benchmark::State& state)
@@ -134,7 +135,7 @@ void BM_DropShadow_Ours(benchmark::State& state)
 {
     for (auto _ : state) {
         const std::unique_ptr<clsImageMMX> shadow(pictures().source.CreateDropShadow(int(state.range(0))));
-        benchmark::DoNotOptimize(shadow->bits());
+        benchmark::DoNotOptimize(clsImageMMXPrivate::get(*shadow).bits);
     }
 }
 
@@ -142,7 +143,7 @@ void BM_DropShadow_Ours(benchmark::State& state)
 void BM_DropShadow_BoxBlur(benchmark::State& state)
 {
     const int d = 10, n = 2 * d + 1, width = side + 2 * d;
-    const uchar* bits = pictures().source.bits();
+    const uchar* bits = clsImageMMXPrivate::get(pictures().source).bits;
     std::vector<uchar> alpha(size_t(width) * width);
     for (auto _ : state) {
         for (int y = 0; y < width; ++y)

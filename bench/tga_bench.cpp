@@ -4,6 +4,7 @@
 #include "BenchRatio.h"
 
 #include "codecs/tga/clsTGAparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -26,7 +27,7 @@ constexpr int Side = 2048;
 void paint(clsImageMMX& image, bool withAlpha)
 {
     image.InitializeDIB(Side, Side);
-    uchar* p = image.bits();
+    uchar* p = clsImageMMXPrivate::get(image).bits;
     for (int y = 0; y < Side; ++y)
         for (int x = 0; x < Side; ++x, p += 4) {
             const bool flat = ((x / 64) + (y / 64)) % 3 == 0;
@@ -67,7 +68,7 @@ void decodeOurs(benchmark::State& state, const QByteArray& file)
         clsImageMMX image;
         if (!parser.LoadStream(file, image, 0, file.size()))
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.bits());
+        benchmark::DoNotOptimize(clsImageMMXPrivate::get(image).bits);
     }
 }
 
@@ -104,7 +105,7 @@ struct EncodeInput {
         QByteArray rgb;
         rgb.reserve(qsizetype(Side) * Side * 3);
         for (int y = Side - 1; y >= 0; --y) {
-            const uchar* p = image.bits() + qint64(y) * Side * 4;
+            const uchar* p = clsImageMMXPrivate::get(image).bits + qint64(y) * Side * 4;
             for (int x = 0; x < Side; ++x, p += 4)
                 rgb.append(char(p[2])).append(char(p[1])).append(char(p[0]));
         }

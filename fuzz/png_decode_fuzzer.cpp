@@ -3,6 +3,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QByteArray>
 
@@ -20,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     clsPNGparser parser;
     parser.LoadStream(bytes, image, 0, bytes.size(), 0);
     // A decoded image is complete; a failed one holds nothing.
-    if (image.bits() && qint64(image.Width()) * image.Height() <= 0)
+    if (clsImageMMXPrivate::get(image).bits && qint64(image.Width()) * image.Height() <= 0)
         std::abort();
-    if (!image.bits() && (image.Width() || image.Height()))
+    if (!clsImageMMXPrivate::get(image).bits && (image.Width() || image.Height()))
         std::abort();
     return 0;
 }

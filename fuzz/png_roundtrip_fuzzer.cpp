@@ -5,6 +5,7 @@
 
 #include "codecs/png/clsPNGparser.h"
 #include "../tests/support/StraightAlpha.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QByteArray>
 
@@ -21,7 +22,7 @@ constexpr size_t kHeaderBytes = 3;
 
 void fillPixels(clsImageMMX& image, const uint8_t* pixels, size_t count, unsigned colorLimit)
 {
-    uint8_t* bits = image.bits();
+    uint8_t* bits = clsImageMMXPrivate::get(image).bits;
     const size_t total = size_t(image.Width()) * image.Height();
     for (size_t i = 0; i < total; ++i) {
         size_t source = i % count;
@@ -57,15 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray png;
     if (!image.SaveToStream_PNG(png))
         std::abort();
-    const std::vector<uint8_t> expected =
-        throughStraightAlpha(std::vector<uint8_t>(image.bits(), image.bits() + size_t(width) * height * 4));
+    const std::vector<uint8_t> expected = throughStraightAlpha(std::vector<uint8_t>(
+        clsImageMMXPrivate::get(image).bits, clsImageMMXPrivate::get(image).bits + size_t(width) * height * 4));
     for (const bool withZlib : {true, false}) {
         zw::setZlibDisabled(!withZlib);
         clsImageMMX back;
         back.setIsGDIplusEnabled(false);
         clsPNGparser parser;
         if (!parser.LoadStream(png, back, 0, png.size(), 0) || back.Width() != width || back.Height() != height
-            || std::memcmp(back.bits(), expected.data(), expected.size()) != 0)
+            || std::memcmp(clsImageMMXPrivate::get(back).bits, expected.data(), expected.size()) != 0)
             std::abort();
     }
     zw::setZlibDisabled(false);

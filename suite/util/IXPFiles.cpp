@@ -39,13 +39,13 @@ const QChar PathSeparator = QLatin1Char('/');
 const QString TemporaryFileSuffix = QStringLiteral(".tmp");
 const QString UniquePart = QStringLiteral("XXXXXX");
 
-// The pump of one listing: the object's hook, while the object lives, at the
-// listing's first step and then every EventPump::Interval milliseconds.
-Pump pumpOf(IXPFiles* object, void (IXPFiles::*hook)())
+// The pump of one listing: pending events are processed, while the object
+// lives, at the listing's first step and then every EventPump::Interval milliseconds.
+Pump pumpOf(IXPFiles* object)
 {
-    EventPump pump([guard = QPointer<IXPFiles>(object), hook] {
-        if (guard)
-            (guard.data()->*hook)();
+    EventPump pump([guard = QPointer<IXPFiles>(object)] {
+        if (guard && QCoreApplication::instance())
+            QCoreApplication::processEvents();
     });
     return [pump]() mutable { pump(); };
 }
@@ -112,18 +112,8 @@ std::optional<QByteArray> readWholeFile(const QString& fileName)
 
 IXPFiles::IXPFiles(QObject* parent) : QObject(parent) {}
 
+// Stops the listing running on the calling thread.
 IXPFiles::~IXPFiles()
-{
-    stopRunningListing();
-}
-
-void IXPFiles::keepResponsive()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
-void IXPFiles::stopRunningListing()
 {
     setListingRunning(false);
 }
@@ -131,21 +121,20 @@ void IXPFiles::stopRunningListing()
 QStringList IXPFiles::GetAllDirectories(const QString& sPath, QStringList& StrFiles, bool ShowHidenFolder,
                                         bool ShowFiles)
 {
-    FolderLevel level = listFolderLevel(sPath, ShowHidenFolder, ShowFiles, pumpOf(this, &IXPFiles::keepResponsive));
+    FolderLevel level = listFolderLevel(sPath, ShowHidenFolder, ShowFiles, pumpOf(this));
     StrFiles = std::move(level.files);
     return level.folders;
 }
 
 QStringList IXPFiles::GetAllFilesX(const QString& sPath)
 {
-    return listFolderLevel(sPath, false, true, pumpOf(this, &IXPFiles::keepResponsive)).files;
+    return listFolderLevel(sPath, false, true, pumpOf(this)).files;
 }
 
 QVariant IXPFiles::xGetAllFiles(const QString& Folder, QStringList* Folders, qint32 Attributes,
                                 const QString& DefaultExt)
 {
-    return listFilesRecursively(Folder, quint32(Attributes), DefaultExt, Folders,
-                                pumpOf(this, &IXPFiles::keepResponsive));
+    return listFilesRecursively(Folder, quint32(Attributes), DefaultExt, Folders, pumpOf(this));
 }
 
 QString IXPFiles::GetAllDrives()
@@ -320,9 +309,8 @@ qintptr IXPFiles::GetCurrentSystemHlml()
 
 qint32 IXPFiles::OsVersion()
 {
-    if (m_osVersion == 0)
-        m_osVersion = kernelVersion();
-    return m_osVersion;
+    static const qint32 version = kernelVersion();
+    return version;
 }
 
 bool IXPFiles::IsNT() const

@@ -13,16 +13,21 @@
 #include <span>
 #include <utility>
 
-struct clsGIF::Frame {
+namespace {
+
+namespace gdi = zw::gdi;
+
+struct Frame {
     GifFrameInfo info;
     std::unique_ptr<clsDIB> image;
     std::unique_ptr<clsDIB> mask;
     int blackenedIndex = -1; // the entry set to black in image's colour table
 };
 
-namespace {
-
-namespace gdi = zw::gdi;
+uint8_t* pixelsOf(const clsDIB& dib)
+{
+    return reinterpret_cast<uint8_t*>(dib.lpBits());
+}
 
 qint32 rgbEntry(const GifPalette& palette, int entry)
 {
@@ -55,9 +60,9 @@ void paintUnscaled(const clsDIB& image, const clsDIB* mask, const GifPalette& pa
     const int lastColumn = std::min(width, target.Width() - x);
     const int firstRow = std::max(0, -y);
     const int lastRow = std::min(height, target.Height() - y);
-    const auto* imageBits = image.bits();
-    const auto* maskBits = mask ? mask->bits() : nullptr;
-    auto* targetBits = target.bits();
+    const auto* imageBits = pixelsOf(image);
+    const auto* maskBits = mask ? pixelsOf(*mask) : nullptr;
+    auto* targetBits = pixelsOf(target);
     for (int row = firstRow; row < lastRow; ++row) {
         const uint8_t* indices = imageBits + qsizetype(row) * image.BytesPerScanLine();
         const uint8_t* maskRow = maskBits ? maskBits + qsizetype(row) * mask->BytesPerScanLine() : nullptr;
@@ -79,11 +84,9 @@ void paintUnscaled(const clsDIB& image, const clsDIB* mask, const GifPalette& pa
 
 int roundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-} // namespace
-
 // Keeps every frame the parser reads and creates the bitmaps of those that
 // may have pixels.
-class clsGIF::FrameBuilder : public GifFrameSink {
+class FrameBuilder : public GifFrameSink {
 public:
     explicit FrameBuilder(std::vector<std::unique_ptr<Frame>>& frames) : frames_(frames) {}
 
@@ -101,7 +104,7 @@ public:
             return {};
         frame.image = std::move(image);
         frame.mask = std::move(mask);
-        return {frame.image->bits(), frame.image->BytesPerScanLine(), info.width,
+        return {pixelsOf(*frame.image), frame.image->BytesPerScanLine(), info.width,
                 info.height, info.interlaced};
     }
 
@@ -109,11 +112,25 @@ private:
     std::vector<std::unique_ptr<Frame>>& frames_;
 };
 
-clsGIF::clsGIF(QObject* parent)
-    : QObject(parent), file_(std::make_unique<GifFileInfo>()), composite_(std::make_unique<clsDIB>()),
-      restore_(std::make_unique<clsDIB>()), background_(std::make_unique<clsDIB>())
-{
-}
+} // namespace
+
+struct clsGIF::Private {
+    const Frame* frameAt(qint16 nFrame) const;
+    Frame* frameAt(qint16 nFrame);
+    const Frame& frameOrEmpty(qint16 nFrame) const;
+    void drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop);
+    void dispose(const Frame& frame);
+    void destroyPreviewBuffers();
+
+    GifFileInfo file;
+    std::vector<std::unique_ptr<Frame>> frames;
+    qint64 screenPixelLimit = 0;
+    clsDIB composite;
+    clsDIB restore;
+    clsDIB background; // filled once; frame 1 and disposal copy from it
+};
+
+clsGIF::clsGIF(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
 
 clsGIF::~clsGIF() = default;
 
@@ -137,40 +154,40 @@ bool clsGIF::LoadFromFile(const QString& FileName)
 bool clsGIF::LoadFromStream(QByteArray& Stream)
 {
     Destroy();
-    FrameBuilder builder(frames_);
+    FrameBuilder builder(d->frames);
     GifParser parser;
     const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(Stream.constData()),
                                         std::size_t(Stream.size()));
     bool isGif = false;
     try {
-        isGif = parser.parse(data, *file_, builder);
+        isGif = parser.parse(data, d->file, builder);
     } catch (const std::bad_alloc&) {
         // Out of memory ends the reading like the end of the data: the frames read so far stay.
-        isGif = !file_->signature.isEmpty();
+        isGif = !d->file.signature.isEmpty();
     }
     if (!isGif) {
         Destroy();
         return false;
     }
-    screenPixelLimit_ = parser.justifiedPixels();
+    d->screenPixelLimit = parser.justifiedPixels();
     for (int frame = 1; frame <= FramesCount(); ++frame)
-        FrameMask(qint16(frame), frames_[std::size_t(frame - 1)]->info.transparentColorIndex);
+        FrameMask(qint16(frame), d->frames[std::size_t(frame - 1)]->info.transparentColorIndex);
     return FramesCount() > 1;
 }
 
 void clsGIF::Destroy()
 {
-    *file_ = GifFileInfo{};
-    frames_.clear();
-    screenPixelLimit_ = 0;
-    destroyPreviewBuffers();
+    d->file = GifFileInfo{};
+    d->frames.clear();
+    d->screenPixelLimit = 0;
+    d->destroyPreviewBuffers();
 }
 
-void clsGIF::destroyPreviewBuffers()
+void clsGIF::Private::destroyPreviewBuffers()
 {
-    composite_->Destroy();
-    restore_->Destroy();
-    background_->Destroy();
+    composite.Destroy();
+    restore.Destroy();
+    background.Destroy();
 }
 
 void clsGIF::pvInitializePreviewBuffers(qint32 lngColor)
@@ -178,26 +195,26 @@ void clsGIF::pvInitializePreviewBuffers(qint32 lngColor)
     try {
         const int width = ScreenWidth();
         const int height = ScreenHeight();
-        const bool fits = qint64(width) * height <= screenPixelLimit_;
-        for (clsDIB* buffer : {background_.get(), composite_.get(), restore_.get()}) {
+        const bool fits = qint64(width) * height <= d->screenPixelLimit;
+        for (clsDIB* buffer : {&d->background, &d->composite, &d->restore}) {
             if (!fits || !buffer->Create(width, height, clsDIB::bpp24)) {
-                destroyPreviewBuffers();
+                d->destroyPreviewBuffers();
                 return;
             }
         }
-        background_->Cls(lngColor);
-        composite_->LoadBlt(background_->hDC());
-        restore_->LoadBlt(background_->hDC());
+        d->background.Cls(lngColor);
+        d->composite.LoadBlt(d->background.hDC());
+        d->restore.LoadBlt(d->background.hDC());
     } catch (const std::bad_alloc&) {
-        destroyPreviewBuffers();
+        d->destroyPreviewBuffers();
     }
 }
 
-clsDIB* clsGIF::FrameObject() const { return composite_.get(); }
+clsDIB* clsGIF::FrameObject() const { return &d->composite; }
 
 void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
 {
-    Frame* frame = frameAt(nFrame);
+    Frame* frame = d->frameAt(nFrame);
     if (!frame || !frame->image)
         return;
     const bool transparent = frame->info.useTransparentColor;
@@ -209,8 +226,8 @@ void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
     // The mask is white exactly where the image holds the transparent index.
     const int width = frame->image->Width();
     const int height = frame->image->Height();
-    const auto* imageBits = frame->image->bits();
-    auto* maskBits = frame->mask->bits();
+    const auto* imageBits = pixelsOf(*frame->image);
+    auto* maskBits = pixelsOf(*frame->mask);
     const qsizetype imageStride = frame->image->BytesPerScanLine();
     const qsizetype maskStride = frame->mask->BytesPerScanLine();
     std::memset(maskBits, 0, std::size_t(maskStride * height));
@@ -227,29 +244,29 @@ void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
 
 void clsGIF::FrameDraw(qint16 nFrame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
 {
-    const Frame* frame = frameAt(nFrame);
-    if (!frame || !composite_->hDC())
+    const Frame* frame = d->frameAt(nFrame);
+    if (!frame || !d->composite.hDC())
         return;
     // Frame 1 also resets the restore buffer, so every loop replays alike.
     if (nFrame == 1) {
-        composite_->LoadBlt(background_->hDC());
-        restore_->LoadBlt(background_->hDC());
+        d->composite.LoadBlt(d->background.hDC());
+        d->restore.LoadBlt(d->background.hDC());
     } else {
-        composite_->LoadBlt(restore_->hDC());
+        d->composite.LoadBlt(d->restore.hDC());
     }
-    drawFrame(*frame, Left, Top, scalefactor, ScreenCrop);
-    dispose(*frame);
+    d->drawFrame(*frame, Left, Top, scalefactor, ScreenCrop);
+    d->dispose(*frame);
 }
 
-void clsGIF::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
+void clsGIF::Private::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
 {
     if (!frame.image)
         return;
     int width = frame.image->Width();
     int height = frame.image->Height();
     if (ScreenCrop) {
-        width = std::clamp(ScreenWidth() - frame.info.left, 0, width);
-        height = std::clamp(ScreenHeight() - frame.info.top, 0, height);
+        width = std::clamp(file.screenWidth() - frame.info.left, 0, width);
+        height = std::clamp(file.screenHeight() - frame.info.top, 0, height);
     }
     const double scale = scalefactor;
     const int x = roundHalfEven(Left + scale * frame.info.left);
@@ -258,10 +275,11 @@ void clsGIF::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalef
     const int drawnHeight = roundHalfEven(scale * height);
     const clsDIB* mask = frame.info.useTransparentColor ? frame.mask.get() : nullptr;
     if (drawnWidth == width && drawnHeight == height) {
-        paintUnscaled(*frame.image, mask, drawingPalette(frame.info.palette, frame.blackenedIndex), *composite_, x, y, width, height);
+        paintUnscaled(*frame.image, mask, drawingPalette(frame.info.palette, frame.blackenedIndex), composite, x, y,
+                      width, height);
         return;
     }
-    const auto target = composite_->hDC();
+    const auto target = composite.hDC();
     if (mask) {
         frame.mask->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCAND));
         frame.image->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCPAINT));
@@ -270,62 +288,62 @@ void clsGIF::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalef
     }
 }
 
-void clsGIF::dispose(const Frame& frame)
+void clsGIF::Private::dispose(const Frame& frame)
 {
     switch (frame.info.disposalMethod) {
     case dmNotSpecified:
     case dmDoNotDispose:
-        restore_->LoadBlt(composite_->hDC());
+        restore.LoadBlt(composite.hDC());
         break;
     case dmRestoreToBackground:
         if (frame.image)
-            restore_->LoadBlt(background_->hDC(), frame.info.left, frame.info.top, frame.image->Width(),
-                              frame.image->Height());
+            restore.LoadBlt(background.hDC(), frame.info.left, frame.info.top, frame.image->Width(),
+                            frame.image->Height());
         break;
     default:
         break; // the next frame starts from the picture before this one
     }
 }
 
-const clsGIF::Frame* clsGIF::frameAt(qint16 nFrame) const
+const Frame* clsGIF::Private::frameAt(qint16 nFrame) const
 {
-    if (nFrame < 1 || nFrame > FramesCount())
+    if (nFrame < 1 || std::size_t(nFrame) > frames.size())
         return nullptr;
-    return frames_[std::size_t(nFrame - 1)].get();
+    return frames[std::size_t(nFrame - 1)].get();
 }
 
-clsGIF::Frame* clsGIF::frameAt(qint16 nFrame)
+Frame* clsGIF::Private::frameAt(qint16 nFrame)
 {
     return const_cast<Frame*>(std::as_const(*this).frameAt(nFrame));
 }
 
-const clsGIF::Frame& clsGIF::frameOrEmpty(qint16 nFrame) const
+const Frame& clsGIF::Private::frameOrEmpty(qint16 nFrame) const
 {
     static const Frame kEmpty;
     const Frame* frame = frameAt(nFrame);
     return frame ? *frame : kEmpty;
 }
 
-int clsGIF::AnimationLoops() const { return file_->animationLoops; }
-int clsGIF::ScreenWidth() const { return file_->screenWidth(); }
-int clsGIF::ScreenHeight() const { return file_->screenHeight(); }
-int clsGIF::ScreenBackgroundColorIndex() const { return file_->backgroundColorIndex(); }
-float clsGIF::ScreenPixelAspectRatio() const { return (file_->pixelAspectByte() + 15) / 64.0f; }
-quintptr clsGIF::lpGlobalPalette() const { return quintptr(file_->globalPalette.data()); }
+int clsGIF::AnimationLoops() const { return d->file.animationLoops; }
+int clsGIF::ScreenWidth() const { return d->file.screenWidth(); }
+int clsGIF::ScreenHeight() const { return d->file.screenHeight(); }
+int clsGIF::ScreenBackgroundColorIndex() const { return d->file.backgroundColorIndex(); }
+float clsGIF::ScreenPixelAspectRatio() const { return (d->file.pixelAspectByte() + 15) / 64.0f; }
+quintptr clsGIF::lpGlobalPalette() const { return quintptr(d->file.globalPalette.data()); }
 
 qint32 clsGIF::GlobalPaletteRGBEntry(quint8 nEntry) const
 {
-    return file_->globalPaletteExists ? rgbEntry(file_->globalPalette, nEntry) : 0;
+    return d->file.globalPaletteExists ? rgbEntry(d->file.globalPalette, nEntry) : 0;
 }
 
-bool clsGIF::GlobalPaletteExists() const { return file_->globalPaletteExists; }
-bool clsGIF::GlobalPaletteSorted() const { return file_->globalPaletteSorted; }
-int clsGIF::GlobalPaletteEntries() const { return file_->globalPaletteEntries; }
-int clsGIF::FramesCount() const { return int(frames_.size()); }
+bool clsGIF::GlobalPaletteExists() const { return d->file.globalPaletteExists; }
+bool clsGIF::GlobalPaletteSorted() const { return d->file.globalPaletteSorted; }
+int clsGIF::GlobalPaletteEntries() const { return d->file.globalPaletteEntries; }
+int clsGIF::FramesCount() const { return int(d->frames.size()); }
 
 int clsGIF::FrameDelay(qint16 nFrame) const
 {
-    const Frame* frame = frameAt(nFrame);
+    const Frame* frame = d->frameAt(nFrame);
     if (!frame)
         return 0;
     const int stored = frame->info.delay;
@@ -336,37 +354,40 @@ int clsGIF::FrameDelay(qint16 nFrame) const
     return stored * 10;
 }
 
-bool clsGIF::FrameInterlaced(qint16 nFrame) const { return frameOrEmpty(nFrame).info.interlaced; }
-int clsGIF::FrameLeft(qint16 nFrame) const { return frameOrEmpty(nFrame).info.left; }
-int clsGIF::FrameTop(qint16 nFrame) const { return frameOrEmpty(nFrame).info.top; }
+bool clsGIF::FrameInterlaced(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.interlaced; }
+int clsGIF::FrameLeft(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.left; }
+int clsGIF::FrameTop(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.top; }
 
 int clsGIF::FrameWidth(qint16 nFrame) const
 {
-    const Frame& frame = frameOrEmpty(nFrame);
+    const Frame& frame = d->frameOrEmpty(nFrame);
     return frame.image ? frame.image->Width() : 0;
 }
 
 int clsGIF::FrameHeight(qint16 nFrame) const
 {
-    const Frame& frame = frameOrEmpty(nFrame);
+    const Frame& frame = d->frameOrEmpty(nFrame);
     return frame.image ? frame.image->Height() : 0;
 }
 
 clsGIF::GIFDisposalMethod clsGIF::FrameDisposalMethod(qint16 nFrame) const
 {
-    return GIFDisposalMethod(frameOrEmpty(nFrame).info.disposalMethod);
+    return GIFDisposalMethod(d->frameOrEmpty(nFrame).info.disposalMethod);
 }
 
-bool clsGIF::FrameUseTransparentColor(qint16 nFrame) const { return frameOrEmpty(nFrame).info.useTransparentColor; }
-quint8 clsGIF::FrameTransparentColorIndex(qint16 nFrame) const { return frameOrEmpty(nFrame).info.transparentColorIndex; }
-bool clsGIF::FrameUserInput(qint16 nFrame) const { return frameOrEmpty(nFrame).info.userInput; }
-quintptr clsGIF::lpLocalPalette(qint16 nFrame) const { return quintptr(frameOrEmpty(nFrame).info.palette.data()); }
+bool clsGIF::FrameUseTransparentColor(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.useTransparentColor; }
+quint8 clsGIF::FrameTransparentColorIndex(qint16 nFrame) const
+{
+    return d->frameOrEmpty(nFrame).info.transparentColorIndex;
+}
+bool clsGIF::FrameUserInput(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.userInput; }
+quintptr clsGIF::lpLocalPalette(qint16 nFrame) const { return quintptr(d->frameOrEmpty(nFrame).info.palette.data()); }
 
 qint32 clsGIF::LocalPaletteRGBEntry(qint16 nFrame, quint8 nEntry) const
 {
-    return rgbEntry(frameOrEmpty(nFrame).info.palette, nEntry);
+    return rgbEntry(d->frameOrEmpty(nFrame).info.palette, nEntry);
 }
 
-bool clsGIF::LocalPaletteUsed(qint16 nFrame) const { return frameOrEmpty(nFrame).info.localPaletteUsed; }
-bool clsGIF::LocalPaletteSorted(qint16 nFrame) const { return frameOrEmpty(nFrame).info.localPaletteSorted; }
-int clsGIF::LocalPaletteEntries(qint16 nFrame) const { return frameOrEmpty(nFrame).info.localPaletteEntries; }
+bool clsGIF::LocalPaletteUsed(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.localPaletteUsed; }
+bool clsGIF::LocalPaletteSorted(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.localPaletteSorted; }
+int clsGIF::LocalPaletteEntries(qint16 nFrame) const { return d->frameOrEmpty(nFrame).info.localPaletteEntries; }

@@ -1,6 +1,7 @@
 #include "codecs/icon/RunLengthBitmap.h"
 
 #include "codecs/icon/BmpFormat.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
@@ -134,7 +135,7 @@ bool RunLengthBitmap::Load(const uchar* file, qint64 fileBytes, clsImageMMX& cHo
 
     // Top-down data (negative height) has its first row at the top.
     const uchar* indexes = reinterpret_cast<const uchar*>(canvas.indexes().constData());
-    quint32* pixels = reinterpret_cast<quint32*>(cHost.bits());
+    quint32* pixels = reinterpret_cast<quint32*>(clsImageMMXPrivate::get(cHost).bits);
     for (qint64 y = 0; y < rows; ++y) {
         const qint64 memoryRow = height < 0 ? rows - 1 - y : y;
         const uchar* source = indexes + y * width;
@@ -143,6 +144,6 @@ bool RunLengthBitmap::Load(const uchar* file, qint64 fileBytes, clsImageMMX& cHo
             target[x] = qToLittleEndian(palette[source[x]]);
     }
     cHost.setAlpha(false);
-    cHost.SetImageType(zw::imgBitmap);
+    clsImageMMXPrivate::get(cHost).SetImageType(zw::imgBitmap);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "codecs/icon/RunLengthBitmap.h"
 
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -128,8 +129,8 @@ bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description
         const uchar* src = static_cast<const uchar*>(description.bmBits);
         for (int y = 0; y < height; ++y) {
             const int memoryRow = topDown ? height - 1 - y : y;
-            std::memcpy(cHost.bits() + qint64(y) * rowBytes, src + qint64(memoryRow) * description.bmWidthBytes,
-                        size_t(rowBytes));
+            std::memcpy(clsImageMMXPrivate::get(cHost).bits + qint64(y) * rowBytes,
+                        src + qint64(memoryRow) * description.bmWidthBytes, size_t(rowBytes));
         }
         return true;
     }
@@ -139,7 +140,8 @@ bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     const HDC screen = GetDC(0);
-    const int lines = GetDIBits(screen, bitmap, 0, unsigned(height), cHost.bits(), &info, DIB_RGB_COLORS);
+    const int lines =
+        GetDIBits(screen, bitmap, 0, unsigned(height), clsImageMMXPrivate::get(cHost).bits, &info, DIB_RGB_COLORS);
     ReleaseDC(0, screen);
     return lines == height;
 }
@@ -253,7 +255,7 @@ bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX
     if (!cHost.InitializeDIB(int(width), int(rows)))
         return false;
 
-    uchar* pixels = cHost.bits();
+    uchar* pixels = clsImageMMXPrivate::get(cHost).bits;
     const uchar* src = file + pixelOffset;
     for (qint64 y = 0; y < rows; ++y) {
         // A top-down file (negative height) has its first row at the top.
@@ -262,7 +264,7 @@ bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX
     }
     int imageType = zw::imgNone;
     cHost.setAlpha(Mod_Y::ClassifyAlpha(pixels, width * rows, true, imageType));
-    cHost.SetImageType(imageType);
+    clsImageMMXPrivate::get(cHost).SetImageType(imageType);
     return true;
 }
 
@@ -283,8 +285,9 @@ bool clsBMPparser::convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const
     }
     // Only 32-bit data can carry alpha; anything else is opaque.
     int imageType = is32 ? zw::imgNone : zw::imgError;
-    cHost.setAlpha(Mod_Y::ClassifyAlpha(cHost.bits(), qint64(cHost.Width()) * cHost.Height(), true, imageType));
-    cHost.SetImageType(imageType);
+    cHost.setAlpha(Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(cHost).bits, qint64(cHost.Width()) * cHost.Height(),
+                                        true, imageType));
+    clsImageMMXPrivate::get(cHost).SetImageType(imageType);
     return true;
 }
 
@@ -306,18 +309,18 @@ bool clsBMPparser::convertPicture(const zw::StdPicture& picture, clsImageMMX& cH
         return false;
     const qint64 pixelCount = qint64(width) * height;
     if (isMetafile(type))
-        std::memset(cHost.bits(), 255, size_t(pixelCount * 4));
+        std::memset(clsImageMMXPrivate::get(cHost).bits, 255, size_t(pixelCount * 4));
     const qintptr dc = cHost.LoadDIBinDC(true);
     picture.Render(dc, 0, 0, width, height, 0, picture.Height(), picture.Width(), -picture.Height());
     cHost.LoadDIBinDC(false);
 
     if (isMetafile(type)) {
-        keepDrawnPixels(cHost.bits(), pixelCount);
+        keepDrawnPixels(clsImageMMXPrivate::get(cHost).bits, pixelCount);
         cHost.setAlpha(true);
     } else {
         int opaque = zw::imgError;
-        cHost.setAlpha(Mod_Y::ClassifyAlpha(cHost.bits(), pixelCount, true, opaque));
+        cHost.setAlpha(Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(cHost).bits, pixelCount, true, opaque));
     }
-    cHost.SetImageType(type);
+    clsImageMMXPrivate::get(cHost).SetImageType(type);
     return true;
 }

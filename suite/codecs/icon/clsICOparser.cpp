@@ -4,6 +4,7 @@
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/clsPNGparser.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -77,14 +78,15 @@ bool readColorBitmap(zw::gdi::HBITMAP color, clsImageMMX& cHost)
         return false;
     BITMAPINFO info = bottomUpInfo(cHost.Width(), cHost.Height(), 32);
     const HDC screen = GetDC(0);
-    const int lines = GetDIBits(screen, color, 0, unsigned(cHost.Height()), cHost.bits(), &info, DIB_RGB_COLORS);
+    const int lines = GetDIBits(screen, color, 0, unsigned(cHost.Height()), clsImageMMXPrivate::get(cHost).bits, &info,
+                                DIB_RGB_COLORS);
     ReleaseDC(0, screen);
     return lines == cHost.Height();
 }
 
 bool hasAnyAlpha(const clsImageMMX& cHost)
 {
-    const uchar* p = cHost.bits();
+    const uchar* p = clsImageMMXPrivate::get(cHost).bits;
     const qint64 count = qint64(cHost.Width()) * cHost.Height();
     for (qint64 i = 0; i < count; ++i)
         if (p[i * 4 + 3])
@@ -107,7 +109,7 @@ bool drawMonochromeIcon(zw::gdi::HICON icon, int width, int height, clsImageMMX&
     const HGDIOBJ previous = SelectObject(dc, canvas);
     const bool drawn = DrawIcon(dc, 0, 0, icon);
     if (drawn)
-        std::memcpy(cHost.bits(), bits, size_t(width) * size_t(height) * 4);
+        std::memcpy(clsImageMMXPrivate::get(cHost).bits, bits, size_t(width) * size_t(height) * 4);
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(canvas);
@@ -132,7 +134,7 @@ bool applyMaskBitmap(zw::gdi::HBITMAP mask, int maskWidth, int maskHeight, clsIm
         return false;
     // Bottom-up rows: the top `height` rows of the mask are the last ones.
     const uchar* top = rows.data() + (maskHeight - height) * rowBytes;
-    cHost.setAlpha(IconPixels::applyMask(cHost.bits(), top, cHost.Width(), height, rowBytes));
+    cHost.setAlpha(IconPixels::applyMask(clsImageMMXPrivate::get(cHost).bits, top, cHost.Width(), height, rowBytes));
     return true;
 }
 
@@ -353,10 +355,11 @@ bool clsICOparser::loadPngEntry(const QByteArray& data, const Entry& entry, clsI
     clsPNGparser png;
     const bool result = png.LoadStream(data, cHost, entry.imageOffset, entry.bytesInRes, gdiToken);
     // The entry was checked by its header; what decoded must be that size.
-    if (cHost.bits() && (cHost.Width() != entry.pixelWidth() || cHost.Height() != entry.pixelHeight()))
+    if (clsImageMMXPrivate::get(cHost).bits &&
+        (cHost.Width() != entry.pixelWidth() || cHost.Height() != entry.pixelHeight()))
         cHost.DestroyDIB();
-    if (cHost.bits())
-        cHost.SetImageType(zw::imgPNGicon);
+    if (clsImageMMXPrivate::get(cHost).bits)
+        clsImageMMXPrivate::get(cHost).SetImageType(zw::imgPNGicon);
     return result;
 }
 
@@ -388,14 +391,14 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
         }
     }
 
-    uchar* pixels = cHost.bits();
+    uchar* pixels = clsImageMMXPrivate::get(cHost).bits;
     for (int y = 0; y < height; ++y)
         IconPixels::expandRow(colorBits + y * rowBytes, width, entry.bitCount, palette, pixels + qint64(y) * width * 4);
 
     if (entry.bitCount == 32) {
         IconPixels::applyStoredAlpha(pixels, colorBits, width, height, rowBytes);
         cHost.setAlpha(true);
-        cHost.SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
+        clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
         return;
     }
 
@@ -408,7 +411,7 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
         return;
     }
     cHost.setAlpha(IconPixels::applyMask(pixels, maskBits, width, height, maskRowBytes));
-    cHost.SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
+    clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
 }
 
 bool clsICOparser::ConvertstdPicTo32bpp(qintptr handle, clsImageMMX& cHost)
@@ -433,9 +436,10 @@ bool clsICOparser::ConvertstdPicTo32bpp(qintptr handle, clsImageMMX& cHost)
         if (read && hasAnyAlpha(cHost)) {
             entry.bitCount = 32;
             int imageType = 0;
-            Mod_Y::ClassifyAlpha(cHost.bits(), qint64(cHost.Width()) * cHost.Height(), true, imageType);
+            Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(cHost).bits, qint64(cHost.Width()) * cHost.Height(), true,
+                                 imageType);
             cHost.setAlpha(true);
-            cHost.SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
+            clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
             entry.width = quint8(cHost.Width() & 0xFF);
             entry.height = quint8(cHost.Height() & 0xFF);
             return true;
@@ -448,7 +452,7 @@ bool clsICOparser::ConvertstdPicTo32bpp(qintptr handle, clsImageMMX& cHost)
         cHost.DestroyDIB();
         return false;
     }
-    cHost.SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
+    clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
     entry.width = quint8(cHost.Width() & 0xFF);
     entry.height = quint8(cHost.Height() & 0xFF);
     entry.bytesInRes = quint32(entry.maskBytes());

@@ -6,6 +6,7 @@
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/PngRowFilter.h"
 #include "image/object/PremultipliedAlpha.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -116,7 +117,7 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
     prepareTransparency();
     buildIndexedLookup();
     // Every pixel is written below, so the new image is not cleared first.
-    if (!host.InitializeUnclearedDIB(m_header.width, m_header.height))
+    if (!clsImageMMXPrivate::get(host).InitializeUnclearedDIB(m_header.width, m_header.height))
         return false;
     if (!decodePasses(raw, host)) {
         host.DestroyDIB();
@@ -124,7 +125,7 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
     }
     const int type = m_header.colorType;
     host.setAlpha(type == png::kGreyAlpha || type == png::kTrueColorAlpha || m_transparencyKey != -1);
-    host.SetImageType(zw::imgPNG);
+    clsImageMMXPrivate::get(host).SetImageType(zw::imgPNG);
     return true;
 }
 
@@ -326,7 +327,7 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
     const bool interlaced = m_header.interlace == 1;
     const std::vector<uchar> zeroRow(size_t(rowBytes(m_header.width, bpp)), 0);
     const qint64 stride = qint64(m_header.width) * 4;
-    uchar* const bits = host.bits();
+    uchar* const bits = clsImageMMXPrivate::get(host).bits;
 
     uchar* cursor = raw.bytes.get();
     const uchar* const rawEnd = cursor + raw.size;

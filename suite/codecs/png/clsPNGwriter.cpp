@@ -2,6 +2,7 @@
 
 #include "codecs/png/PngEncoder.h"
 #include "codecs/png/ZlibBinding.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -30,7 +31,7 @@ bool clsPNGwriter::Save(const clsImageMMX& image, const QString& fileName, QByte
     const bool toFile = !fileName.isEmpty();
     if (!toFile)
         outStream.clear();
-    if (!image.bits())
+    if (!clsImageMMXPrivate::get(image).bits)
         return false;
     const std::optional<ZlibBinding> zlib = ZlibBinding::forEncoding();
     if (!zlib)

@@ -2,6 +2,7 @@
 
 #include "codecs/tga/TgaFormat.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -63,17 +64,18 @@ bool TgaDecoder::decodeInto(clsImageMMX& image)
     }
     if (!image.InitializeDIB(m_header.width, m_header.height))
         return false;
-    if (!decodeRows(image.bits())) {
+    if (!decodeRows(clsImageMMXPrivate::get(image).bits)) {
         image.DestroyDIB();
         return false;
     }
     bool hasAlpha = false;
     if (m_pixelAlpha) {
         int classified = zw::imgNone;
-        hasAlpha = Mod_Y::ClassifyAlpha(image.bits(), qint64(m_header.width) * m_header.height, true, classified);
+        hasAlpha = Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(image).bits, qint64(m_header.width) * m_header.height,
+                                        true, classified);
     }
     image.setAlpha(hasAlpha);
-    image.SetImageType(zw::imgTGA);
+    clsImageMMXPrivate::get(image).SetImageType(zw::imgTGA);
     return true;
 }
 

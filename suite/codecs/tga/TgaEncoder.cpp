@@ -2,6 +2,7 @@
 
 #include "codecs/tga/TgaFormat.h"
 #include "image/object/PremultipliedAlpha.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -109,7 +110,7 @@ void TgaEncoder::chooseForm()
 {
     const bool alpha = m_image.Alpha();
     if (m_options.reduceBitDepth && !alpha
-        && m_colours.addPixels(m_image.bits(), qint64(m_image.Width()) * m_image.Height())) {
+        && m_colours.addPixels(clsImageMMXPrivate::get(m_image).bits, qint64(m_image.Width()) * m_image.Height())) {
         const auto& values = m_colours.values();
         const bool grey = std::all_of(values.begin(), values.end(), [](qint32 v) {
             const quint32 u = quint32(v);
@@ -137,7 +138,7 @@ QByteArray TgaEncoder::buildPixelData()
     const qsizetype rawSize = rowBytes * height;
 
     QByteArray raw(rawSize, Qt::Uninitialized);
-    const uchar* pixels = m_image.bits();
+    const uchar* pixels = clsImageMMXPrivate::get(m_image).bits;
     for (int r = 0; r < height; ++r)
         convertRow(pixels + qint64(r) * width * 4, reinterpret_cast<uchar*>(raw.data()) + r * rowBytes);
     if (!m_options.compress)

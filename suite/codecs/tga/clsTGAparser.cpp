@@ -2,6 +2,7 @@
 
 #include "codecs/tga/TgaEncoder.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -33,7 +34,7 @@ bool clsTGAparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
 bool clsTGAparser::SaveAsTGA(const QString& FileName, QByteArray& outStream, const clsImageMMX& cHost,
                              bool allowPreMultipliedAlpha, bool useCompression, bool useBitReduction)
 {
-    if (!cHost.bits() || cHost.Width() > LargestSide || cHost.Height() > LargestSide)
+    if (!clsImageMMXPrivate::get(cHost).bits || cHost.Width() > LargestSide || cHost.Height() > LargestSide)
         return false;
     std::unique_ptr<QFile> file;
     if (!FileName.isEmpty() && !(file = Mod_Y::OpenImageFile(FileName, false)))

@@ -5,6 +5,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/GdiObjects.h"
 
 #include <QBuffer>
@@ -196,10 +197,10 @@ bool clsGDIPlus::startIfNeeded(qint32 callerToken)
 
 void clsGDIPlus::wrap(clsImageMMX& image)
 {
-    if (!m_wrapped.isNull() && m_wrapped.constBits() == image.bits() && m_wrapped.width() == image.Width() &&
-        m_wrapped.height() == image.Height())
+    if (!m_wrapped.isNull() && m_wrapped.constBits() == clsImageMMXPrivate::get(image).bits &&
+        m_wrapped.width() == image.Width() && m_wrapped.height() == image.Height())
         return;
-    m_wrapped = QImage(image.bits(), image.Width(), image.Height(), image.scanWidth(),
+    m_wrapped = QImage(clsImageMMXPrivate::get(image).bits, image.Width(), image.Height(), image.scanWidth(),
                        QImage::Format_ARGB32_Premultiplied);
     m_orientation = OrientNone;
 }
@@ -256,7 +257,7 @@ bool clsGDIPlus::encode(const QImage& picture, const char* format, int quality, 
 
 bool clsGDIPlus::SaveToPNG(const QString& fileName, QByteArray& stream, clsImageMMX& image, qint32 token)
 {
-    if (!image.bits() || !startIfNeeded(token))
+    if (!clsImageMMXPrivate::get(image).bits || !startIfNeeded(token))
         return false;
     return encode(uprightImage(image, false), "png", -1, fileName, stream);
 }
@@ -264,7 +265,7 @@ bool clsGDIPlus::SaveToPNG(const QString& fileName, QByteArray& stream, clsImage
 bool clsGDIPlus::SaveToJPG(const QString& fileName, QByteArray& stream, clsImageMMX& image, int quality,
                            qint32 token)
 {
-    if (!image.bits() || !startIfNeeded(token))
+    if (!clsImageMMXPrivate::get(image).bits || !startIfNeeded(token))
         return false;
     return encode(uprightImage(image, true), "jpeg", std::clamp(quality, 30, 100), fileName, stream);
 }
@@ -292,10 +293,12 @@ bool clsGDIPlus::LoadWithGdiPlus(const QString& fileName, const QByteArray& byte
     }
     const qint64 stride = target.scanWidth();
     for (int y = 0; y < decoded.height(); ++y)
-        std::memcpy(target.bits() + (decoded.height() - 1 - y) * stride, decoded.constScanLine(y), size_t(stride));
+        std::memcpy(clsImageMMXPrivate::get(target).bits + (decoded.height() - 1 - y) * stride,
+                    decoded.constScanLine(y), size_t(stride));
     int type = zw::imgNone;
-    target.setAlpha(Mod_Y::ClassifyAlpha(target.bits(), qint64(target.Width()) * target.Height(), false, type));
-    target.SetImageType(zw::imgPNG);
+    target.setAlpha(Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(target).bits, qint64(target.Width()) * target.Height(),
+                                         false, type));
+    clsImageMMXPrivate::get(target).SetImageType(zw::imgPNG);
     return true;
 }
 
@@ -305,7 +308,7 @@ bool clsGDIPlus::DrawWithGdiPlus(clsImageMMX& image, qintptr dc, float angle, in
 {
     if (opacity == 0)
         return true;
-    if (!image.bits() || !startIfNeeded(token))
+    if (!clsImageMMXPrivate::get(image).bits || !startIfNeeded(token))
         return false;
     zw::gdi::Surface* surface = zw::gdi::dcSurface(dc);
     QImage canvas;

@@ -7,9 +7,30 @@
 
 using namespace zw::gdi;
 
-clsDIB::clsDIB(QObject* parent) : QObject(parent) {}
+struct clsDIB::Private {
+    qintptr hDC = 0;
+    qintptr hDIb = 0;
+    qintptr previousBitmap = 0;
+    uchar* bits = nullptr;
+    int width = 0;
+    int height = 0;
+    dibBPPCts bpp = dibBPPCts(0);
+    int bytesPerScanLine = 0;
+    int size = 0;
+};
+
+clsDIB::clsDIB(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
 
 clsDIB::~clsDIB() { Destroy(); }
+
+qintptr clsDIB::hDC() const { return d->hDC; }
+qintptr clsDIB::hDIb() const { return d->hDIb; }
+qintptr clsDIB::lpBits() const { return reinterpret_cast<qintptr>(d->bits); }
+int clsDIB::Width() const { return d->width; }
+int clsDIB::Height() const { return d->height; }
+clsDIB::dibBPPCts clsDIB::Bpp() const { return d->bpp; }
+int clsDIB::BytesPerScanLine() const { return d->bytesPerScanLine; }
+int clsDIB::Size() const { return d->size; }
 
 bool clsDIB::Create(int newWidth, int newHeight, dibBPPCts Newbpp)
 {
@@ -26,41 +47,41 @@ bool clsDIB::Create(int newWidth, int newHeight, dibBPPCts Newbpp)
     info.bmiHeader.biBitCount = quint16(Newbpp);
     info.bmiHeader.biCompression = BI_RGB;
 
-    if (!SelectedDibSection::open(info, m_hDC, m_hDIb, m_previousBitmap, m_bits))
+    if (!SelectedDibSection::open(info, d->hDC, d->hDIb, d->previousBitmap, d->bits))
         return false;
-    m_width = newWidth;
-    m_height = newHeight;
-    m_bpp = Newbpp;
-    m_bytesPerScanLine = int(scanLine);
-    m_size = int(scanLine * newHeight);
+    d->width = newWidth;
+    d->height = newHeight;
+    d->bpp = Newbpp;
+    d->bytesPerScanLine = int(scanLine);
+    d->size = int(scanLine * newHeight);
     return true;
 }
 
 void clsDIB::Destroy()
 {
-    SelectedDibSection::close(m_hDC, m_hDIb, m_previousBitmap, m_bits);
-    m_width = m_height = m_bytesPerScanLine = m_size = 0;
-    m_bpp = dibBPPCts(0);
+    SelectedDibSection::close(d->hDC, d->hDIb, d->previousBitmap, d->bits);
+    d->width = d->height = d->bytesPerScanLine = d->size = 0;
+    d->bpp = dibBPPCts(0);
 }
 
 int clsDIB::LoadBlt(qintptr hSrcDC, int X, int Y, int nWidth, int nHeight)
 {
-    if (!m_hDIb)
+    if (!d->hDIb)
         return 0;
-    const int w = nWidth <= 0 ? m_width : nWidth;
-    const int h = nHeight <= 0 ? m_height : nHeight;
-    return BitBlt(m_hDC, X, Y, w, h, hSrcDC, X, Y, SRCCOPY) ? 1 : 0;
+    const int w = nWidth <= 0 ? d->width : nWidth;
+    const int h = nHeight <= 0 ? d->height : nHeight;
+    return BitBlt(d->hDC, X, Y, w, h, hSrcDC, X, Y, SRCCOPY) ? 1 : 0;
 }
 
 int clsDIB::Stretch(qintptr hDstDC, int X, int Y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
                     int nSrcHeight, int lROP)
 {
-    if (!m_hDIb)
+    if (!d->hDIb)
         return 0;
-    const int srcWidth = nSrcWidth <= 0 ? m_width : nSrcWidth;
-    const int srcHeight = nSrcHeight <= 0 ? m_height : nSrcHeight;
+    const int srcWidth = nSrcWidth <= 0 ? d->width : nSrcWidth;
+    const int srcHeight = nSrcHeight <= 0 ? d->height : nSrcHeight;
     const int previousMode = SetStretchBltMode(hDstDC, COLORONCOLOR);
-    const bool done = StretchBlt(hDstDC, X, Y, nWidth, nHeight, m_hDC, xSrc, ySrc, srcWidth, srcHeight, quint32(lROP));
+    const bool done = StretchBlt(hDstDC, X, Y, nWidth, nHeight, d->hDC, xSrc, ySrc, srcWidth, srcHeight, quint32(lROP));
     if (previousMode)
         SetStretchBltMode(hDstDC, previousMode);
     return done ? 1 : 0;
@@ -68,31 +89,31 @@ int clsDIB::Stretch(qintptr hDstDC, int X, int Y, int nWidth, int nHeight, int x
 
 void clsDIB::Cls(qint32 BackColor)
 {
-    if (!m_hDIb)
+    if (!d->hDIb)
         return;
     COLORREF color = 0;
     if (OleTranslateColor(OLE_COLOR(BackColor), 0, &color) != S_OK)
         color = 0;
     const HBRUSH brush = CreateSolidBrush(color);
-    const RECT all{0, 0, m_width, m_height};
-    FillRect(m_hDC, &all, brush);
+    const RECT all{0, 0, d->width, d->height};
+    FillRect(d->hDC, &all, brush);
     DeleteObject(brush);
 }
 
 void clsDIB::SetPalette(const QByteArray& Palette)
 {
-    if (!m_hDIb || m_bpp > bpp8)
+    if (!d->hDIb || d->bpp > bpp8)
         return;
     const auto entries = unsigned(Palette.size() / 4);
     if (entries)
-        SetDIBColorTable(m_hDC, 0, entries, reinterpret_cast<const RGBQUAD*>(Palette.constData()));
+        SetDIBColorTable(d->hDC, 0, entries, reinterpret_cast<const RGBQUAD*>(Palette.constData()));
 }
 
 void clsDIB::GetPalette(QByteArray& Palette) const
 {
-    if (!m_hDIb || m_bpp > bpp8)
+    if (!d->hDIb || d->bpp > bpp8)
         return;
-    const unsigned entries = 1u << int(m_bpp);
+    const unsigned entries = 1u << int(d->bpp);
     Palette = QByteArray(int(entries * 4), '\0');
-    GetDIBColorTable(m_hDC, 0, entries, reinterpret_cast<RGBQUAD*>(Palette.data()));
+    GetDIBColorTable(d->hDC, 0, entries, reinterpret_cast<RGBQUAD*>(Palette.data()));
 }

@@ -1,4 +1,4 @@
-#include <zeltwerk2010/clsImage.h>
+#include "image/dib/clsImage.h"
 
 #include "image/dib/SelectedDibSection.h"
 #include "platform/gdi/Gdi.h"

@@ -2,6 +2,7 @@
 
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/RenderPipeline.h"
 
 #include <algorithm>
@@ -12,17 +13,17 @@ namespace ImageScaler {
 
 bool scaleInto(const clsImageMMX& source, clsImageMMX& target, bool highQuality)
 {
-    if (!source.bits() || !target.bits())
+    if (!clsImageMMXPrivate::get(source).bits || !clsImageMMXPrivate::get(target).bits)
         return false;
-    const PixelView view{source.bits(), source.Width(), source.Height()};
-    RenderPipeline::scaleInto(view, PixelRect::whole(view), target.bits(), target.Width(), target.Height(),
-                              highQuality);
+    const PixelView view{clsImageMMXPrivate::get(source).bits, source.Width(), source.Height()};
+    RenderPipeline::scaleInto(view, PixelRect::whole(view), clsImageMMXPrivate::get(target).bits, target.Width(),
+                              target.Height(), highQuality);
     return true;
 }
 
 void mirror(clsImageMMX& image, bool horizontal, bool vertical)
 {
-    uchar* pixels = image.bits();
+    uchar* pixels = clsImageMMXPrivate::get(image).bits;
     if (!pixels)
         return;
     const int width = image.Width();

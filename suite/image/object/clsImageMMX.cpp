@@ -3,6 +3,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/bridge/clsGDIPlus.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/object/ImageScaler.h"
 #include "image/object/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
@@ -24,7 +25,7 @@ namespace {
 // This platform answers as an NT-family system of version 5 or later, which
 // may use AlphaBlend.
 constexpr int platformCapabilities =
-    clsImageMMX::CapAlphaBlend | clsImageMMX::CapNt5 | clsImageMMX::CapNtFamily;
+    clsImageMMXPrivate::CapAlphaBlend | clsImageMMXPrivate::CapNt5 | clsImageMMXPrivate::CapNtFamily;
 
 QStringList localFiles(const QMimeData* data)
 {
@@ -39,10 +40,14 @@ QStringList localFiles(const QMimeData* data)
 
 } // namespace
 
-clsImageMMX::clsImageMMX(QObject* parent) : QObject(parent), m_osCaps(platformCapabilities)
+clsImageMMXPrivate::clsImageMMXPrivate(clsImageMMX* owner) : q(owner), osCaps(platformCapabilities) {}
+
+clsImageMMXPrivate::~clsImageMMXPrivate() = default;
+
+clsImageMMX::clsImageMMX(QObject* parent) : QObject(parent), d(std::make_unique<clsImageMMXPrivate>(this))
 {
     setIsGDIplusEnabled(true);
-    m_highQualityInterpolation = isGDIplusEnabled();
+    d->highQualityInterpolation = isGDIplusEnabled();
 }
 
 clsImageMMX::~clsImageMMX()
@@ -50,64 +55,189 @@ clsImageMMX::~clsImageMMX()
     DestroyDIB();
 }
 
+bool clsImageMMX::Alpha() const
+{
+    return d->alpha;
+}
+
+void clsImageMMX::setAlpha(bool value)
+{
+    d->alpha = value;
+}
+
+bool clsImageMMX::HighQualityInterpolation() const
+{
+    return d->highQualityInterpolation;
+}
+
+void clsImageMMX::setHighQualityInterpolation(bool value)
+{
+    d->highQualityInterpolation = value;
+}
+
+int clsImageMMX::ImageType() const
+{
+    return d->imageType;
+}
+
+bool clsImageMMX::ManageOwnDC() const
+{
+    return d->manageOwnDC;
+}
+
+bool clsImageMMX::isAlphaBlendFriendly() const
+{
+    return d->osCaps & clsImageMMXPrivate::CapAlphaBlend;
+}
+
+bool clsImageMMX::isGDIplusEnabled() const
+{
+    return d->osCaps & clsImageMMXPrivate::CapGdiPlus;
+}
+
+qint32 clsImageMMX::gdiToken() const
+{
+    return d->gdiToken;
+}
+
+QVariant clsImageMMX::Tag() const
+{
+    return d->tag;
+}
+
+void clsImageMMX::setTag(const QVariant& value)
+{
+    d->tag = value;
+}
+
+bool clsImageMMX::KeepGDIplusActive() const
+{
+    return d->keepGdiPlusActive;
+}
+
+qint32 clsImageMMX::PicHandle() const
+{
+    return d->picHandle;
+}
+
+void clsImageMMX::setPicHandle(qint32 value)
+{
+    d->picHandle = value;
+}
+
+int clsImageMMX::Width() const
+{
+    return d->width;
+}
+
+int clsImageMMX::Height() const
+{
+    return d->height;
+}
+
+qint64 clsImageMMX::BitsPointer() const
+{
+    return reinterpret_cast<qint64>(d->bits);
+}
+
+int clsImageMMX::scanWidth() const
+{
+    return d->width * 4;
+}
+
+qintptr clsImageMMX::handle() const
+{
+    return d->dibHandle;
+}
+
+QByteArray clsImageMMX::DataStream() const
+{
+    return d->originalFormat;
+}
+
+bool clsImageMMX::HaveCache() const
+{
+    return d->originalFormat.size() > 1;
+}
+
+bool clsImageMMX::HaveGif() const
+{
+    return d->haveGif;
+}
+
+bool clsImageMMX::HavePicture() const
+{
+    return d->havePicture;
+}
+
+clsGIF* clsImageMMX::CurrentGif() const
+{
+    return d->gif.get();
+}
+
+void clsImageMMX::SetAlpha(quint8 Alpha)
+{
+    d->globalOpacity = Alpha;
+}
+
 void clsImageMMX::setManageOwnDC(bool value)
 {
     if (!value) {
-        deselectBuffer();
-        deleteOwnDC();
-    } else if (m_bits) {
-        createOwnDC();
+        d->deselectBuffer();
+        d->deleteOwnDC();
+    } else if (d->bits) {
+        d->createOwnDC();
     }
-    m_manageOwnDC = value;
+    d->manageOwnDC = value;
 }
 
 void clsImageMMX::setIsAlphaBlendFriendly(bool value)
 {
     if (!value)
-        m_osCaps &= ~CapAlphaBlend;
-    else if (m_osCaps & (CapNt5 | CapWin98))
-        m_osCaps |= CapAlphaBlend;
+        d->osCaps &= ~clsImageMMXPrivate::CapAlphaBlend;
+    else if (d->osCaps & (clsImageMMXPrivate::CapNt5 | clsImageMMXPrivate::CapWin98))
+        d->osCaps |= clsImageMMXPrivate::CapAlphaBlend;
 }
 
 void clsImageMMX::setIsGDIplusEnabled(bool value)
 {
     if (value == isGDIplusEnabled())
         return;
-    m_osCaps &= ~CapGdiPlus;
-    if (!value || (m_osCaps & CapNoAlphaBlendNoGdiPlus))
+    d->osCaps &= ~clsImageMMXPrivate::CapGdiPlus;
+    if (!value || (d->osCaps & clsImageMMXPrivate::CapNoAlphaBlendNoGdiPlus))
         return;
     std::unique_ptr<clsGDIPlus> temporary;
     qint32 probeToken = 0;
-    if (bridgeForCall(temporary).isGDIplusOk(probeToken, false))
-        m_osCaps |= CapGdiPlus;
+    if (d->bridgeForCall(temporary).isGDIplusOk(probeToken, false))
+        d->osCaps |= clsImageMMXPrivate::CapGdiPlus;
 }
 
 void clsImageMMX::setGdiToken(qint32 value)
 {
-    if (m_keepGdiPlusActive)
-        releaseKeptBridge();
-    m_gdiToken = value;
+    if (d->keepGdiPlusActive)
+        d->releaseKeptBridge();
+    d->gdiToken = value;
 }
 
 void clsImageMMX::setKeepGDIplusActive(bool value)
 {
     if (!value)
-        releaseKeptBridge();
-    m_keepGdiPlusActive = value && isGDIplusEnabled();
+        d->releaseKeptBridge();
+    d->keepGdiPlusActive = value && isGDIplusEnabled();
 }
 
-void clsImageMMX::releaseKeptBridge()
+void clsImageMMXPrivate::releaseKeptBridge()
 {
-    m_keptBridge.reset();
+    keptBridge.reset();
 }
 
-clsGDIPlus& clsImageMMX::bridgeForCall(std::unique_ptr<clsGDIPlus>& temporary)
+clsGDIPlus& clsImageMMXPrivate::bridgeForCall(std::unique_ptr<clsGDIPlus>& temporary)
 {
-    if (m_keptBridge)
-        return *m_keptBridge;
-    if (m_keepGdiPlusActive) {
-        m_keptBridge = std::make_unique<clsGDIPlus>();
-        return *m_keptBridge;
+    if (keptBridge)
+        return *keptBridge;
+    if (keepGdiPlusActive) {
+        keptBridge = std::make_unique<clsGDIPlus>();
+        return *keptBridge;
     }
     temporary = std::make_unique<clsGDIPlus>();
     return *temporary;
@@ -116,7 +246,7 @@ clsGDIPlus& clsImageMMX::bridgeForCall(std::unique_ptr<clsGDIPlus>& temporary)
 qint32 clsImageMMX::CreateGDIplusToken()
 {
     std::unique_ptr<clsGDIPlus> temporary;
-    clsGDIPlus& bridge = bridgeForCall(temporary);
+    clsGDIPlus& bridge = d->bridgeForCall(temporary);
     if (bridge.hasOwnToken())
         return 0;
     qint32 token = 0;
@@ -128,7 +258,7 @@ bool clsImageMMX::DestroyGDIplusToken(qint32 Token)
     if (Token == 0)
         return false;
     std::unique_ptr<clsGDIPlus> temporary;
-    return bridgeForCall(temporary).StartupShutdown(Token, true);
+    return d->bridgeForCall(temporary).StartupShutdown(Token, true);
 }
 
 bool clsImageMMX::isZlibEnabled() const
@@ -139,99 +269,99 @@ bool clsImageMMX::isZlibEnabled() const
            Mod_Y::LibraryExports(QStringLiteral("libz.so"), "crc32");
 }
 
-bool clsImageMMX::allocatePixels(int width, int height, bool cleared)
+bool clsImageMMXPrivate::allocatePixels(int newWidth, int newHeight, bool cleared)
 {
-    const qint64 bytes = qint64(width) * height * 4;
+    const qint64 bytes = qint64(newWidth) * newHeight * 4;
     if (bytes > std::numeric_limits<int>::max())
         return false;
     zw::gdi::BITMAPINFO info{};
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height; // positive: rows bottom-up
+    info.bmiHeader.biWidth = newWidth;
+    info.bmiHeader.biHeight = newHeight; // positive: rows bottom-up
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = zw::gdi::BI_RGB;
     info.bmiHeader.biSizeImage = quint32(bytes);
     const zw::gdi::HDC screen = zw::gdi::GetDC(0);
-    void* bits = nullptr;
-    m_dibHandle = cleared ? zw::gdi::CreateDIBSection(screen, &info, zw::gdi::DIB_RGB_COLORS, &bits)
-                          : zw::gdi::CreateUnclearedDIBSection(&info, &bits);
+    void* allocated = nullptr;
+    dibHandle = cleared ? zw::gdi::CreateDIBSection(screen, &info, zw::gdi::DIB_RGB_COLORS, &allocated)
+                        : zw::gdi::CreateUnclearedDIBSection(&info, &allocated);
     zw::gdi::ReleaseDC(0, screen);
-    if (!m_dibHandle)
+    if (!dibHandle)
         return false;
-    m_bits = static_cast<uchar*>(bits);
-    if (m_manageOwnDC)
+    bits = static_cast<uchar*>(allocated);
+    if (manageOwnDC)
         createOwnDC();
     return true;
 }
 
-void clsImageMMX::releasePixels()
+void clsImageMMXPrivate::releasePixels()
 {
-    zw::gdi::DeleteObject(m_dibHandle);
-    m_dibHandle = 0;
-    m_bits = nullptr;
+    zw::gdi::DeleteObject(dibHandle);
+    dibHandle = 0;
+    bits = nullptr;
 }
 
-void clsImageMMX::createOwnDC()
+void clsImageMMXPrivate::createOwnDC()
 {
-    if (m_ownDC)
+    if (ownDC)
         return;
     const zw::gdi::HDC screen = zw::gdi::GetDC(0);
-    m_ownDC = zw::gdi::CreateCompatibleDC(screen);
+    ownDC = zw::gdi::CreateCompatibleDC(screen);
     zw::gdi::ReleaseDC(0, screen);
 }
 
-void clsImageMMX::deleteOwnDC()
+void clsImageMMXPrivate::deleteOwnDC()
 {
-    if (!m_ownDC)
+    if (!ownDC)
         return;
-    zw::gdi::DeleteDC(m_ownDC);
-    m_ownDC = 0;
+    zw::gdi::DeleteDC(ownDC);
+    ownDC = 0;
 }
 
-void clsImageMMX::selectBuffer()
+void clsImageMMXPrivate::selectBuffer()
 {
-    if (m_previousBitmap || !m_bits)
+    if (previousBitmap || !bits)
         return;
     createOwnDC();
-    m_previousBitmap = zw::gdi::SelectObject(m_ownDC, m_dibHandle);
+    previousBitmap = zw::gdi::SelectObject(ownDC, dibHandle);
 }
 
-void clsImageMMX::deselectBuffer()
+void clsImageMMXPrivate::deselectBuffer()
 {
-    if (!m_previousBitmap)
+    if (!previousBitmap)
         return;
-    zw::gdi::SelectObject(m_ownDC, m_previousBitmap);
-    m_previousBitmap = 0;
+    zw::gdi::SelectObject(ownDC, previousBitmap);
+    previousBitmap = 0;
 }
 
 qintptr clsImageMMX::LoadDIBinDC(bool bLoad)
 {
     if (bLoad) {
-        selectBuffer();
-        return m_previousBitmap ? m_ownDC : 0;
+        d->selectBuffer();
+        return d->previousBitmap ? d->ownDC : 0;
     }
-    if (m_previousBitmap) {
-        deselectBuffer();
-        if (!m_manageOwnDC)
-            deleteOwnDC();
+    if (d->previousBitmap) {
+        d->deselectBuffer();
+        if (!d->manageOwnDC)
+            d->deleteOwnDC();
     }
     return 0;
 }
 
 bool clsImageMMX::InitializeDIB(int width, int height)
 {
-    return initializePixels(width, height, true);
+    return d->initializePixels(width, height, true);
 }
 
-bool clsImageMMX::initializePixels(int width, int height, bool cleared)
+bool clsImageMMXPrivate::initializePixels(int newWidth, int newHeight, bool cleared)
 {
-    DestroyDIB();
-    if (width <= 0 || height == 0 || height == std::numeric_limits<int>::min())
+    q->DestroyDIB();
+    if (newWidth <= 0 || newHeight == 0 || newHeight == std::numeric_limits<int>::min())
         return false;
-    height = std::abs(height);
-    if (!allocatePixels(width, height, cleared))
+    newHeight = std::abs(newHeight);
+    if (!allocatePixels(newWidth, newHeight, cleared))
         return false;
-    m_width = width;
-    m_height = height;
+    width = newWidth;
+    height = newHeight;
     // New pixels come zero-filled or are about to be written: erasing them
     // would only cost time.
     markErased();
@@ -240,32 +370,32 @@ bool clsImageMMX::initializePixels(int width, int height, bool cleared)
 
 void clsImageMMX::DestroyDIB()
 {
-    releaseKeptBridge();
-    deselectBuffer();
-    deleteOwnDC();
-    if (m_bits) {
-        releasePixels();
-        m_originalFormat.clear();
+    d->releaseKeptBridge();
+    d->deselectBuffer();
+    d->deleteOwnDC();
+    if (d->bits) {
+        d->releasePixels();
+        d->originalFormat.clear();
     }
-    m_width = m_height = 0;
-    m_alpha = false;
-    m_imageType = zw::imgError;
-    m_haveGif = false;
-    m_currentGifFrame = 0;
+    d->width = d->height = 0;
+    d->alpha = false;
+    d->imageType = zw::imgError;
+    d->haveGif = false;
+    d->currentGifFrame = 0;
 }
 
 void clsImageMMX::EraseDIB()
 {
-    if (!m_bits)
+    if (!d->bits)
         return;
-    std::memset(m_bits, 0, size_t(m_width) * size_t(m_height) * 4);
-    markErased();
+    std::memset(d->bits, 0, size_t(d->width) * size_t(d->height) * 4);
+    d->markErased();
 }
 
-void clsImageMMX::markErased()
+void clsImageMMXPrivate::markErased()
 {
-    m_imageType = zw::imgNone;
-    m_alpha = true;
+    imageType = zw::imgNone;
+    alpha = true;
 }
 
 namespace {
@@ -288,37 +418,37 @@ clsImageMMX* clsImageMMX::CopyImageTo(clsImageMMX* target, int newWidth, int new
                                       bool CopyOriginalFormat) const
 {
     return zw::failSafe(static_cast<clsImageMMX*>(nullptr), [&]() -> clsImageMMX* {
-        if (!m_bits)
+        if (!d->bits)
             return nullptr;
         if (newWidth == 0)
-            newWidth = m_width;
+            newWidth = d->width;
         if (newHeight == 0)
-            newHeight = m_height;
+            newHeight = d->height;
         const int width = std::abs(newWidth);
         const int height = std::abs(newHeight);
         if (!target) {
             target = new clsImageMMX;
-            target->setGdiToken(m_gdiToken);
+            target->setGdiToken(d->gdiToken);
             target->setIsGDIplusEnabled(isGDIplusEnabled());
-            target->setHighQualityInterpolation(m_highQualityInterpolation);
+            target->setHighQualityInterpolation(d->highQualityInterpolation);
             target->InitializeDIB(width, height);
         } else {
-            target->setGdiToken(m_gdiToken);
+            target->setGdiToken(d->gdiToken);
             if (target->Width() != width || target->Height() != height)
                 target->InitializeDIB(width, height);
         }
-        if (!target->bits())
+        if (!target->d->bits)
             return target;
-        target->m_alpha = m_alpha;
-        target->m_imageType = m_imageType;
-        if (newWidth == m_width && newHeight == m_height) {
-            std::memcpy(target->bits(), m_bits, size_t(m_width) * size_t(m_height) * 4);
+        target->d->alpha = d->alpha;
+        target->d->imageType = d->imageType;
+        if (newWidth == d->width && newHeight == d->height) {
+            std::memcpy(target->d->bits, d->bits, size_t(d->width) * size_t(d->height) * 4);
         } else if (!isGDIplusEnabled() || !drawScaledCopy(*this, *target, newWidth, newHeight)) {
-            ImageScaler::scaleInto(*this, *target, m_highQualityInterpolation);
+            ImageScaler::scaleInto(*this, *target, d->highQualityInterpolation);
             ImageScaler::mirror(*target, newWidth < 0, newHeight < 0);
         }
         if (CopyOriginalFormat)
-            target->m_originalFormat = m_originalFormat;
+            target->d->originalFormat = d->originalFormat;
         return target;
     });
 }
@@ -327,48 +457,48 @@ void clsImageMMX::SwapDIBs(clsImageMMX* other)
 {
     if (!other || other == this)
         return;
-    releaseKeptBridge();
-    other->releaseKeptBridge();
-    const bool reselectThis = m_ownDC != 0;
-    const bool reselectOther = other->m_ownDC != 0;
-    deselectBuffer();
-    other->deselectBuffer();
-    std::swap(m_bits, other->m_bits);
-    std::swap(m_dibHandle, other->m_dibHandle);
-    std::swap(m_width, other->m_width);
-    std::swap(m_height, other->m_height);
-    std::swap(m_imageType, other->m_imageType);
-    std::swap(m_alpha, other->m_alpha);
-    std::swap(m_originalFormat, other->m_originalFormat);
+    d->releaseKeptBridge();
+    other->d->releaseKeptBridge();
+    const bool reselectThis = d->ownDC != 0;
+    const bool reselectOther = other->d->ownDC != 0;
+    d->deselectBuffer();
+    other->d->deselectBuffer();
+    std::swap(d->bits, other->d->bits);
+    std::swap(d->dibHandle, other->d->dibHandle);
+    std::swap(d->width, other->d->width);
+    std::swap(d->height, other->d->height);
+    std::swap(d->imageType, other->d->imageType);
+    std::swap(d->alpha, other->d->alpha);
+    std::swap(d->originalFormat, other->d->originalFormat);
     if (reselectThis)
-        selectBuffer();
+        d->selectBuffer();
     if (reselectOther)
-        other->selectBuffer();
+        other->d->selectBuffer();
 }
 
 int clsImageMMX::FrameDelay() const
 {
-    return m_gif ? m_gif->FrameDelay(m_currentGifFrame) : 0;
+    return d->gif ? d->gif->FrameDelay(d->currentGifFrame) : 0;
 }
 
 int clsImageMMX::GifCount() const
 {
-    return m_gif ? m_gif->FramesCount() : 0;
+    return d->gif ? d->gif->FramesCount() : 0;
 }
 
 void clsImageMMX::GifBackColor(qint32 color)
 {
-    if (m_gif)
-        m_gif->pvInitializePreviewBuffers(color);
+    if (d->gif)
+        d->gif->pvInitializePreviewBuffers(color);
 }
 
-void clsImageMMX::updateGifState()
+void clsImageMMXPrivate::updateGifState()
 {
-    const int frames = GifCount();
-    m_haveGif = frames > 1;
-    if (m_haveGif) {
-        m_currentGifFrame = 1;
-        m_gif->FrameDraw(1, 0, 0, 1.0f, false);
+    const int frames = q->GifCount();
+    haveGif = frames > 1;
+    if (haveGif) {
+        currentGifFrame = 1;
+        gif->FrameDraw(1, 0, 0, 1.0f, false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "codecs/tga/clsTGAparser.h"
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/object/OutOfMemory.h"
 #include "platform/gdi/Gdi.h"
 
@@ -49,9 +50,9 @@ bool clsImageMMX::LoadPicFromFile(const QString& FileName, int iconCx, int iconC
         bool loaded = false;
         if (file->size() >= minimumFileSize) {
             QByteArray stream;
-            loaded = LoadImageData(file.get(), FileName, stream, iconCx, iconCy, 0, 0, SaveFormat, iconBitDepth);
+            loaded = d->loadImageData(file.get(), FileName, stream, iconCx, iconCy, 0, 0, SaveFormat, iconBitDepth);
         }
-        m_havePicture = loaded;
+        d->havePicture = loaded;
         return loaded;
     }, [&] { DestroyDIB(); });
 }
@@ -69,10 +70,10 @@ bool clsImageMMX::LoadPicFromStream(const QByteArray& inStream, int iconCx, int 
         if (streamLength < minimumStreamLength)
             return false;
         QByteArray stream = inStream;
-        const bool loaded =
-            LoadImageData(nullptr, QString(), stream, iconCx, iconCy, streamStart, streamLength, SaveFormat, iconBitDepth);
-        m_originalFormat = inStream;
-        m_havePicture = loaded;
+        const bool loaded = d->loadImageData(nullptr, QString(), stream, iconCx, iconCy, streamStart, streamLength,
+                                             SaveFormat, iconBitDepth);
+        d->originalFormat = inStream;
+        d->havePicture = loaded;
         return loaded;
     }, [&] { DestroyDIB(); });
 }
@@ -87,26 +88,26 @@ bool clsImageMMX::LoadPicFromStream(const zw::ByteArray2D& inStream, int iconCx,
 
 bool clsImageMMX::LoadPicFromOrignalFormat(int iconCx, int iconCy, int iconBitDepth)
 {
-    const QByteArray cache = m_originalFormat;
+    const QByteArray cache = d->originalFormat;
     return LoadPicFromStream(cache, iconCx, iconCy, 0, 0, true, iconBitDepth);
 }
 
-bool clsImageMMX::LoadImageData(QFile* file, const QString& fileName, QByteArray& stream, int iconCx, int iconCy,
+bool clsImageMMXPrivate::loadImageData(QFile* file, const QString& fileName, QByteArray& stream, int iconCx, int iconCy,
                                 qint64 streamStart, qint64 streamLength, bool saveFormat, int iconBitDepth)
 {
-    DestroyDIB();
+    q->DestroyDIB();
     iconCx = qMax(iconCx, 0);
     iconCy = qMax(iconCy, 0);
     if (iconBitDepth < 0 || iconBitDepth > 32)
         iconBitDepth = 32;
-    if (m_gif)
-        m_gif->Destroy();
+    if (gif)
+        gif->Destroy();
     else
-        m_gif = std::make_unique<clsGIF>();
+        gif = std::make_unique<clsGIF>();
 
     clsPNGparser png;
-    bool decoderAnswered = file ? png.LoadFile(*file, fileName, *this, m_gdiToken)
-                                : png.LoadStream(stream, *this, streamStart, streamLength, m_gdiToken);
+    bool decoderAnswered = file ? png.LoadFile(*file, fileName, *q, gdiToken)
+                                : png.LoadStream(stream, *q, streamStart, streamLength, gdiToken);
     if (!png.pendingError().isEmpty())
         zw::prompts().messageBox(png.pendingError(), zw::PromptOk, QString());
 
@@ -117,62 +118,62 @@ bool clsImageMMX::LoadImageData(QFile* file, const QString& fileName, QByteArray
             streamStart = 0;
             streamLength = stream.size();
         }
-        decoderAnswered = m_gif->LoadFromStream(stream) ||
-                          clsICOparser().LoadStream(stream, iconCx, iconCy, this, streamStart, streamLength,
-                                                    iconBitDepth, m_gdiToken) ||
-                          clsBMPparser().LoadStream(stream, *this, streamStart, streamLength);
+        decoderAnswered = gif->LoadFromStream(stream) ||
+                          clsICOparser().LoadStream(stream, iconCx, iconCy, q, streamStart, streamLength,
+                                                    iconBitDepth, gdiToken) ||
+                          clsBMPparser().LoadStream(stream, *q, streamStart, streamLength);
     }
-    if (!m_bits && isGDIplusEnabled() && loadWithBridge(fileName, stream, saveFormat)) {
+    if (!bits && q->isGDIplusEnabled() && loadWithBridge(fileName, stream, saveFormat)) {
         decoderAnswered = true;
         if (saveFormat)
             file = nullptr;
-        m_imageType = zw::imgPNG;
+        imageType = zw::imgPNG;
     }
     if (!decoderAnswered)
-        clsTGAparser().LoadStream(stream, *this, streamStart, streamLength);
+        clsTGAparser().LoadStream(stream, *q, streamStart, streamLength);
 
-    const bool loaded = m_bits != nullptr;
+    const bool loaded = bits != nullptr;
     if (loaded && saveFormat)
         fillCache(file, stream, streamLength);
     updateGifState();
     return loaded;
 }
 
-bool clsImageMMX::loadWithBridge(const QString& fileName, QByteArray& stream, bool saveFormat)
+bool clsImageMMXPrivate::loadWithBridge(const QString& fileName, QByteArray& stream, bool saveFormat)
 {
     std::unique_ptr<clsGDIPlus> temporary;
     clsGDIPlus& bridge = bridgeForCall(temporary);
-    if (!bridge.LoadWithGdiPlus(fileName, stream, *this, m_gdiToken))
+    if (!bridge.LoadWithGdiPlus(fileName, stream, *q, gdiToken))
         return false;
     // The cache then holds a PNG of the new pixels in place of the source bytes.
-    if (saveFormat && !bridge.SaveToPNG(QString(), stream, *this, m_gdiToken))
+    if (saveFormat && !bridge.SaveToPNG(QString(), stream, *q, gdiToken))
         stream.clear();
     return true;
 }
 
-void clsImageMMX::fillCache(QFile* file, const QByteArray& stream, qint64 streamLength)
+void clsImageMMXPrivate::fillCache(QFile* file, const QByteArray& stream, qint64 streamLength)
 {
     if (!stream.isEmpty() || !file) {
-        m_originalFormat = stream;
+        originalFormat = stream;
         return;
     }
     file->seek(0);
-    m_originalFormat = file->read(streamLength > 0 ? streamLength : file->size());
+    originalFormat = file->read(streamLength > 0 ? streamLength : file->size());
 }
 
 bool clsImageMMX::GetOrginalFormat(QByteArray& outStream) const
 {
-    outStream = m_originalFormat;
-    return !m_originalFormat.isNull();
+    outStream = d->originalFormat;
+    return !d->originalFormat.isNull();
 }
 
 QByteArray clsImageMMX::OutputStream(const QString& FileName) const
 {
     return zw::failSafe(QByteArray(), [&] {
-        if (!m_bits)
+        if (!d->bits)
             return QByteArray();
-        const int bitCount = m_alpha ? 32 : 24;
-        const qint64 imageSize = Mod_Y::AlignedScanBytes(bitCount, m_width) * m_height;
+        const int bitCount = d->alpha ? 32 : 24;
+        const qint64 imageSize = Mod_Y::AlignedScanBytes(bitCount, d->width) * d->height;
         const int headerSize = bmpFileHeaderSize + bmpInfoHeaderSize;
 
         QByteArray out(headerSize, '\0');
@@ -181,14 +182,14 @@ QByteArray clsImageMMX::OutputStream(const QString& FileName) const
         putLE32(out, 2, quint32(imageSize + headerSize));
         putLE32(out, 10, quint32(headerSize));
         putLE32(out, 14, bmpInfoHeaderSize);
-        putLE32(out, 18, quint32(m_width));
-        putLE32(out, 22, quint32(m_height));
+        putLE32(out, 18, quint32(d->width));
+        putLE32(out, 22, quint32(d->height));
         putLE16(out, 26, 1);
         putLE16(out, 28, quint16(bitCount));
         putLE32(out, 34, quint32(imageSize));
 
-        if (m_alpha) {
-            out.append(reinterpret_cast<const char*>(m_bits), qsizetype(imageSize));
+        if (d->alpha) {
+            out.append(reinterpret_cast<const char*>(d->bits), qsizetype(imageSize));
         } else {
             zw::ByteArray2D rows;
             GetDIBbits(rows, true, true, false, true, true);
@@ -205,7 +206,7 @@ QByteArray clsImageMMX::OutputStream(const QString& FileName) const
 int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
 {
     return zw::failSafe(0, [&] {
-        switch (m_imageType) {
+        switch (d->imageType) {
         case zw::imgIcon:
         case zw::imgCursor:
         case zw::imgIconARGB:
@@ -216,11 +217,11 @@ int clsImageMMX::SourceIconSizes(QList<QList<qint32>>& sizeArray) const
             return 0;
         }
         if (!HaveCache()) {
-            sizeArray = {{m_width, m_height, 32, -1}};
+            sizeArray = {{d->width, d->height, 32, -1}};
             return 1;
         }
         clsICOparser directory;
-        if (!directory.LoadStream(m_originalFormat, 32, 32, nullptr, 0, 0, 32, m_gdiToken))
+        if (!directory.LoadStream(d->originalFormat, 32, 32, nullptr, 0, 0, 32, d->gdiToken))
             return 0;
         sizeArray.clear();
         for (int entry = 1; entry <= directory.IconCount(); ++entry) {
@@ -249,7 +250,7 @@ bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& 
 {
     return zw::failSafe(false, [&] {
         if (ResSection.typeId() != QMetaType::QString)
-            return loadPictureResource(ResIndex, qint16(ResSection.toInt()), VBglobal);
+            return d->loadPictureResource(ResIndex, qint16(ResSection.toInt()), VBglobal);
         QByteArray bytes;
         const bool hostAnswered =
             VBglobal && QMetaObject::invokeMethod(VBglobal, "LoadResData", Q_RETURN_ARG(QByteArray, bytes),
@@ -260,7 +261,7 @@ bool clsImageMMX::LoadPicFromResource(const QVariant& ResIndex, const QVariant& 
                 bytes = resource.readAll();
         }
         LoadPicFromStream(bytes, iconCx, iconCy, streamStart, streamLength, false, iconBitDepth);
-        return m_bits != nullptr;
+        return d->bits != nullptr;
     }, [&] { DestroyDIB(); });
 }
 
@@ -277,21 +278,21 @@ bool clsImageMMX::LoadStdPicture(const zw::StdPicture& Picture)
             clsICOparser().ConvertstdPicTo32bpp(Picture.Handle(), *this);
             break;
         case zw::StdPicture::PICTYPE_BITMAP:
-            convertWithBitmapDecoder(nullptr, Picture.Handle());
+            d->convertWithBitmapDecoder(nullptr, Picture.Handle());
             break;
         default:
-            convertWithBitmapDecoder(&Picture, 0);
+            d->convertWithBitmapDecoder(&Picture, 0);
             break;
         }
-        m_havePicture = m_bits != nullptr;
-        m_originalFormat = OutputStream();
-        return m_havePicture;
+        d->havePicture = d->bits != nullptr;
+        d->originalFormat = OutputStream();
+        return d->havePicture;
     }, [&] { DestroyDIB(); });
 }
 
-bool clsImageMMX::convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap)
+bool clsImageMMXPrivate::convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap)
 {
-    return clsBMPparser().ConvertstdPicTo32bpp(picture, bitmap, *this, 0);
+    return clsBMPparser().ConvertstdPicTo32bpp(picture, bitmap, *q, 0);
 }
 
 bool clsImageMMX::LoadPicByHandle(qintptr handle)
@@ -301,7 +302,7 @@ bool clsImageMMX::LoadPicByHandle(qintptr handle)
         if (!handle)
             return false;
         if (zw::gdi::GetObjectType(handle) == zw::gdi::OBJ_BITMAP)
-            return convertWithBitmapDecoder(nullptr, handle);
+            return d->convertWithBitmapDecoder(nullptr, handle);
         zw::gdi::ICONINFO info;
         if (!zw::gdi::GetIconInfo(handle, &info))
             return false;
@@ -326,12 +327,12 @@ bool clsImageMMX::LoadPicFromClipBoard()
 zw::StdPicture clsImageMMX::Picture()
 {
     return zw::failSafe(zw::StdPicture(), [&] {
-        m_originalFormat = OutputStream();
-        return Mod_Y::PictureFromBytes(m_originalFormat, 0, 0);
+        d->originalFormat = OutputStream();
+        return Mod_Y::PictureFromBytes(d->originalFormat, 0, 0);
     });
 }
 
-bool clsImageMMX::loadPictureResource(const QVariant& index, qint16 type, QObject* host)
+bool clsImageMMXPrivate::loadPictureResource(const QVariant& index, qint16 type, QObject* host)
 {
     zw::StdPicture picture;
     const bool hostAnswered =
@@ -342,6 +343,6 @@ bool clsImageMMX::loadPictureResource(const QVariant& index, qint16 type, QObjec
         if (resource.open(QIODevice::ReadOnly))
             picture = Mod_Y::PictureFromBytes(resource.readAll(), 0, 0);
     }
-    LoadStdPicture(picture);
-    return m_bits != nullptr;
+    q->LoadStdPicture(picture);
+    return bits != nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "image/object/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/object/PremultipliedAlpha.h"
 
 #include <algorithm>
@@ -39,9 +40,9 @@ qint32 clsImageMMX::GetPixel(int X, int Y, qint32* AlphaValue, bool asPreMultipl
 {
     if (AlphaValue)
         *AlphaValue = 0;
-    if (!m_bits || X < 0 || Y < 0 || X >= m_width || Y >= m_height)
+    if (!d->bits || X < 0 || Y < 0 || X >= d->width || Y >= d->height)
         return -1;
-    const uchar* p = m_bits + (qint64(m_height - 1 - Y) * m_width + X) * 4;
+    const uchar* p = d->bits + (qint64(d->height - 1 - Y) * d->width + X) * 4;
     const uchar a = p[3];
     if (AlphaValue)
         *AlphaValue = a;
@@ -56,9 +57,9 @@ qint32 clsImageMMX::GetPixel(int X, int Y, qint32* AlphaValue, bool asPreMultipl
 
 qint64 clsImageMMX::SetPixel(int X, int Y, qint32 Color, qint32 AlphaValue, bool isPreMultiplied)
 {
-    if (!m_bits || AlphaValue < 0 || AlphaValue > 255 || X < 0 || Y < 0 || X >= m_width || Y >= m_height)
+    if (!d->bits || AlphaValue < 0 || AlphaValue > 255 || X < 0 || Y < 0 || X >= d->width || Y >= d->height)
         return 0;
-    uchar* p = m_bits + (qint64(m_height - 1 - Y) * m_width + X) * 4;
+    uchar* p = d->bits + (qint64(d->height - 1 - Y) * d->width + X) * 4;
     const int a = AlphaValue;
     const int colour[3] = {(Color >> 16) & 0xFF, (Color >> 8) & 0xFF, Color & 0xFF}; // B, G, R
     const bool storeAsGiven = a == 255 || isPreMultiplied;
@@ -68,7 +69,7 @@ qint64 clsImageMMX::SetPixel(int X, int Y, qint32 Color, qint32 AlphaValue, bool
     }
     p[3] = uchar(a);
     if (a != 255)
-        m_alpha = true;
+        d->alpha = true;
     return reinterpret_cast<qint64>(p);
 }
 
@@ -77,10 +78,10 @@ bool clsImageMMX::GetDIBbits(zw::ByteArray2D& outStream, bool as2dArray, bool as
                              bool asPreMultiplied) const
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits)
+        if (!d->bits)
             return false;
         Block block{X, Y, Width, Height};
-        if (!clipBlock(m_width, m_height, block))
+        if (!clipBlock(d->width, d->height, block))
             return false;
         const int bytesPerPixel = as32bpp ? 4 : 3;
         const int rowBytes = as32bpp ? block.width * 4
@@ -92,16 +93,16 @@ bool clsImageMMX::GetDIBbits(zw::ByteArray2D& outStream, bool as2dArray, bool as
         }
         uchar* out = reinterpret_cast<uchar*>(outStream.bytes.data());
 
-        const bool wholeImage = block.width == m_width && block.height == m_height;
+        const bool wholeImage = block.width == d->width && block.height == d->height;
         if (as32bpp && asBGRformat && asBottomUp && asPreMultiplied && wholeImage) {
-            std::memcpy(out, m_bits, size_t(m_width) * size_t(m_height) * 4);
+            std::memcpy(out, d->bits, size_t(d->width) * size_t(d->height) * 4);
             return true;
         }
         const int red = asBGRformat ? 2 : 0;
         const int blue = 2 - red;
         for (int row = 0; row < block.height; ++row) {
             const int imageRow = block.y + row;
-            const uchar* src = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
+            const uchar* src = d->bits + (qint64(d->height - 1 - imageRow) * d->width + block.x) * 4;
             const int outRow = asBottomUp ? block.height - 1 - row : row;
             uchar* dst = out + qint64(outRow) * rowBytes;
             for (int x = 0; x < block.width; ++x, src += 4, dst += bytesPerPixel) {
@@ -131,15 +132,15 @@ bool clsImageMMX::SetDIBbits(const zw::ByteArray2D& inStream, bool isBGRformat, 
                              bool isBottomUp, int dstX, int dstY, int dstWidth, int dstHeight)
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits || !inStream.isAllocated())
+        if (!d->bits || !inStream.isAllocated())
             return false;
         Block block{dstX, dstY, dstWidth, dstHeight};
-        if (!clipBlock(m_width, m_height, block))
+        if (!clipBlock(d->width, d->height, block))
             return false;
         const int bytesPerPixel = is32bpp ? 4 : 3;
         const qint64 rowBytes =
             is32bpp ? qint64(block.width) * 4 : (isWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
-        if (inStream.bytes.size() < qint64(m_height) * rowBytes)
+        if (inStream.bytes.size() < qint64(d->height) * rowBytes)
             return false;
 
         const uchar* in = reinterpret_cast<const uchar*>(inStream.bytes.constData());
@@ -147,7 +148,7 @@ bool clsImageMMX::SetDIBbits(const zw::ByteArray2D& inStream, bool isBGRformat, 
         const int blue = 2 - red;
         for (int row = 0; row < block.height; ++row) {
             const int imageRow = block.y + row;
-            uchar* dst = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
+            uchar* dst = d->bits + (qint64(d->height - 1 - imageRow) * d->width + block.x) * 4;
             const int inRow = isBottomUp ? block.height - 1 - row : row;
             const uchar* src = in + inRow * rowBytes;
             for (int x = 0; x < block.width; ++x, src += bytesPerPixel, dst += 4) {
@@ -159,7 +160,7 @@ bool clsImageMMX::SetDIBbits(const zw::ByteArray2D& inStream, bool isBGRformat, 
             }
         }
         int classified = zw::imgNone;
-        m_alpha = Mod_Y::ClassifyAlpha(m_bits, qint64(m_width) * m_height, true, classified);
+        d->alpha = Mod_Y::ClassifyAlpha(d->bits, qint64(d->width) * d->height, true, classified);
         return true;
     });
 }
@@ -168,10 +169,10 @@ bool clsImageMMX::GetAlphaMask(zw::ByteArray2D& outStream, bool as2dArray, bool 
                                int X, int Y, int Width, int Height) const
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits)
+        if (!d->bits)
             return false;
         Block block{X, Y, Width, Height};
-        if (!clipBlock(m_width, m_height, block))
+        if (!clipBlock(d->width, d->height, block))
             return false;
         const int rowBytes = asWordAligned ? int(Mod_Y::AlignedScanBytes(8, block.width)) : block.width;
         outStream = zw::ByteArray2D::zeroed(rowBytes, block.height);
@@ -182,7 +183,7 @@ bool clsImageMMX::GetAlphaMask(zw::ByteArray2D& outStream, bool as2dArray, bool 
         uchar* out = reinterpret_cast<uchar*>(outStream.bytes.data());
         for (int row = 0; row < block.height; ++row) {
             const int imageRow = block.y + row;
-            const uchar* src = m_bits + (qint64(m_height - 1 - imageRow) * m_width + block.x) * 4;
+            const uchar* src = d->bits + (qint64(d->height - 1 - imageRow) * d->width + block.x) * 4;
             const int outRow = asBottomUp ? block.height - 1 - row : row;
             uchar* dst = out + qint64(outRow) * rowBytes;
             for (int x = 0; x < block.width; ++x)

@@ -5,6 +5,7 @@
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageFileTarget.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,7 +18,7 @@ bool saveWithBridge(clsImageMMX& image, const QString& fileName, QByteArray& str
     if (!image.isGDIplusEnabled())
         return false;
     std::unique_ptr<clsGDIPlus> temporary;
-    return image.bridgeForCall(temporary).SaveToPNG(fileName, stream, image, image.gdiToken());
+    return clsImageMMXPrivate::get(image).bridgeForCall(temporary).SaveToPNG(fileName, stream, image, image.gdiToken());
 }
 
 // Only the own encoder writes the properties, so with a property store it
@@ -34,21 +35,21 @@ bool savePng(clsImageMMX& image, clsPNGwriter* properties, const QString& fileNa
 bool clsImageMMX::SaveToFile_PNG(const QString& FileName, bool PromptOverwrite)
 {
     return zw::failSafe(false, [&] {
-        if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
+        if (FileName.isEmpty() || !d->bits || !ImageFileTarget::clear(FileName, PromptOverwrite))
             return false;
         QByteArray unused;
-        return savePng(*this, m_pngProperties.get(), FileName, unused);
+        return savePng(*this, d->pngProperties.get(), FileName, unused);
     });
 }
 
 bool clsImageMMX::SaveToStream_PNG(QByteArray& outStream)
 {
     return zw::failSafe(false, [&] {
-        if (!bits()) {
+        if (!d->bits) {
             outStream.clear();
             return false;
         }
-        return savePng(*this, m_pngProperties.get(), QString(), outStream);
+        return savePng(*this, d->pngProperties.get(), QString(), outStream);
     });
 }
 
@@ -56,23 +57,23 @@ bool clsImageMMX::PngPropertySet(int PropertyID, const QVariant& PropertyValue, 
 {
     return zw::failSafe(false, [&] {
         if (PropertyID == zw::pngProp_ClearProps) {
-            m_pngProperties.reset();
+            d->pngProperties.reset();
             return true;
         }
         if (!PropertyValue.isValid())
-            return m_pngProperties && m_pngProperties->PropertyClear(PropertyID, Caption_Misc);
-        auto store = m_pngProperties ? m_pngProperties : std::make_shared<clsPNGwriter>();
+            return d->pngProperties && d->pngProperties->PropertyClear(PropertyID, Caption_Misc);
+        auto store = d->pngProperties ? d->pngProperties : std::make_shared<clsPNGwriter>();
         if (!store->PropertySet(PropertyID, PropertyValue, Caption_Misc))
             return false;
-        m_pngProperties = store;
+        d->pngProperties = store;
         return true;
     });
 }
 
 QVariant clsImageMMX::PngPropertyGet(int PropertyID, const QString& Caption_Misc) const
 {
-    if (m_pngProperties)
-        return m_pngProperties->PropertyGet(PropertyID, Caption_Misc);
+    if (d->pngProperties)
+        return d->pngProperties->PropertyGet(PropertyID, Caption_Misc);
     if (PropertyID == zw::pngProp_DefaultBkgColor)
         return qint32(-1);
     if (PropertyID == zw::pngProp_DateTimeModified)

@@ -3,12 +3,13 @@
 #include "codecs/tga/clsTGAparser.h"
 #include "image/object/ImageFileTarget.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 bool clsImageMMX::SaveToFile_TGA(const QString& FileName, bool Compress, bool ReduceBitDepth,
                                  bool AllowPreMultipliedPixels, bool PromptOverwrite)
 {
     return zw::failSafe(false, [&] {
-        if (FileName.isEmpty() || !bits() || !ImageFileTarget::clear(FileName, PromptOverwrite))
+        if (FileName.isEmpty() || !d->bits || !ImageFileTarget::clear(FileName, PromptOverwrite))
             return false;
         QByteArray bytes;
         return clsTGAparser().SaveAsTGA(FileName, bytes, *this, AllowPreMultipliedPixels, Compress, ReduceBitDepth);

@@ -2,6 +2,7 @@
 
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ qintptr joinedInParts(const std::vector<RECT>& rects, int width)
 
 qintptr RegionFromAlpha(const clsImageMMX& image, int style)
 {
-    if (!image.bits() || style < 0 || style > 2)
+    if (!clsImageMMXPrivate::get(image).bits || style < 0 || style > 2)
         return 0;
     const int width = image.Width(), height = image.Height();
     if (!image.Alpha())
@@ -61,7 +62,7 @@ qintptr RegionFromAlpha(const clsImageMMX& image, int style)
     std::vector<RECT> rects;
     RECT bounds{width, height, 0, 0};
     for (int y = 0; y < height; ++y) {
-        const uchar* row = image.bits() + qint64(height - 1 - y) * width * 4;
+        const uchar* row = clsImageMMXPrivate::get(image).bits + qint64(height - 1 - y) * width * 4;
         int first = -1, last = -1;
         for (int x = 0; x < width; ++x) {
             if (!row[x * 4 + 3])

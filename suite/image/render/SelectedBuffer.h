@@ -2,13 +2,16 @@
 
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include "image/object/clsImageMMXPrivate.h"
+
 #include <optional>
 
 // Selects an image's buffer into its own DC for the length of a call and puts
 // back the selection state it found.
 class SelectedBuffer {
 public:
-    explicit SelectedBuffer(clsImageMMX& image) : m_image(image), m_wasSelected(image.bufferSelected())
+    explicit SelectedBuffer(clsImageMMX& image)
+        : m_image(image), m_wasSelected(clsImageMMXPrivate::get(image).bufferSelected())
     {
         m_dc = image.LoadDIBinDC(true);
     }

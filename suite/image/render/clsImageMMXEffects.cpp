@@ -5,6 +5,7 @@
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/RenderPipeline.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
@@ -42,9 +43,10 @@ bool columnVisible(const uchar* bits, int width, int height, int x, int top, int
 // Copies the block [fromX, fromX + w) x [fromY, fromY + h) to (toX, toY) within one picture.
 void copyBlock(clsImageMMX& image, int fromX, int fromY, int toX, int toY, int w, int h)
 {
+    uchar* const pixels = clsImageMMXPrivate::get(image).bits;
     for (int y = 0; y < h; ++y)
-        std::memmove(pixelAt(image.bits(), image.Width(), image.Height(), toX, toY + y),
-                     pixelAt(image.bits(), image.Width(), image.Height(), fromX, fromY + y), size_t(w) * 4);
+        std::memmove(pixelAt(pixels, image.Width(), image.Height(), toX, toY + y),
+                     pixelAt(pixels, image.Width(), image.Height(), fromX, fromY + y), size_t(w) * 4);
 }
 
 // The state an operation hands to the image object it builds in place of the buffer.
@@ -59,7 +61,7 @@ void takeSettings(clsImageMMX& target, const clsImageMMX& source)
 
 void clsImageMMX::ScaleImage(int destWidth, int destHeight, int& newWidth, int& newHeight, int ScaleMode) const
 {
-    if (!m_bits)
+    if (!d->bits)
         return;
     if (ScaleMode == 2) {
         newWidth = destWidth;
@@ -67,53 +69,53 @@ void clsImageMMX::ScaleImage(int destWidth, int destHeight, int& newWidth, int& 
         return;
     }
     if (ScaleMode != 0 && ScaleMode != 1) {
-        newWidth = m_width;
-        newHeight = m_height;
+        newWidth = d->width;
+        newHeight = d->height;
         return;
     }
-    float rx = float(destWidth) / float(m_width);
-    float ry = float(destHeight) / float(m_height);
+    float rx = float(destWidth) / float(d->width);
+    float ry = float(destHeight) / float(d->height);
     if (ScaleMode == 1 && rx > 1 && ry > 1)
         rx = ry = 1;
     const float r = std::min(rx, ry);
-    newWidth = int(std::floor(double(m_width) * r));
-    newHeight = int(std::floor(double(m_height) * r));
+    newWidth = int(std::floor(double(d->width) * r));
+    newHeight = int(std::floor(double(d->height) * r));
 }
 
 bool clsImageMMX::Resize(int newWidth, int newHeight)
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits)
+        if (!d->bits)
             return false;
         if (newWidth == 0)
-            newWidth = m_width;
+            newWidth = d->width;
         if (newHeight == 0)
-            newHeight = m_height;
-        if (newWidth == m_width && newHeight == m_height)
+            newHeight = d->height;
+        if (newWidth == d->width && newHeight == d->height)
             return true;
         clsImageMMX resized;
         takeSettings(resized, *this);
         if (!resized.InitializeDIB(std::abs(newWidth), std::abs(newHeight)))
             return false;
-        resized.m_imageType = m_imageType;
-        resized.m_alpha = m_alpha;
-        resized.m_originalFormat = m_originalFormat;
-        resized.m_tag = m_tag;
-        if (isGDIplusEnabled() && m_highQualityInterpolation) {
+        resized.d->imageType = d->imageType;
+        resized.d->alpha = d->alpha;
+        resized.d->originalFormat = d->originalFormat;
+        resized.d->tag = d->tag;
+        if (isGDIplusEnabled() && d->highQualityInterpolation) {
             std::unique_ptr<clsGDIPlus> temporary;
             SelectedBuffer target(resized);
-            bridgeForCall(temporary).DrawWithGdiPlus(*this, target.dc(), 0, 100, 0, 0, newWidth, newHeight, 0, 0,
-                                                     m_width, m_height, true, -1, m_gdiToken, 0);
+            d->bridgeForCall(temporary).DrawWithGdiPlus(*this, target.dc(), 0, 100, 0, 0, newWidth, newHeight, 0, 0,
+                                                     d->width, d->height, true, -1, d->gdiToken, 0);
         } else if (newWidth < 0 || newHeight < 0) {
             // Mirrored and scaled by the own pipeline into the blank new image.
-            renderOwnPipeline(0, &resized, 0, 0, newWidth, newHeight, 0, 0, m_width, m_height, 255, -1, 0);
-        } else if (isAlphaBlendFriendly() && !m_highQualityInterpolation) {
+            d->renderOwnPipeline(0, &resized, 0, 0, newWidth, newHeight, 0, 0, d->width, d->height, 255, -1, 0);
+        } else if (isAlphaBlendFriendly() && !d->highQualityInterpolation) {
             setIsAlphaBlendFriendly(false);
             Render(0, 0, 0, newWidth, newHeight, 0, 0, 0, 0, 100, true, false, &resized);
             setIsAlphaBlendFriendly(true);
         } else {
-            RenderPipeline::scaleInto({m_bits, m_width, m_height}, {0, 0, m_width, m_height}, resized.bits(), newWidth,
-                                      newHeight, m_highQualityInterpolation);
+            RenderPipeline::scaleInto({d->bits, d->width, d->height}, {0, 0, d->width, d->height}, resized.d->bits,
+                                      newWidth, newHeight, d->highQualityInterpolation);
         }
         SwapDIBs(&resized);
         return true;
@@ -123,7 +125,7 @@ bool clsImageMMX::Resize(int newWidth, int newHeight)
 bool clsImageMMX::TrimImage(bool UpdateDIB, int Method, int* X, int* Y, int* Width, int* Height)
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits || Method < 0)
+        if (!d->bits || Method < 0)
             return false;
         if (Method == 0)
             Method = 15;
@@ -138,39 +140,39 @@ bool clsImageMMX::TrimImage(bool UpdateDIB, int Method, int* X, int* Y, int* Wid
                 *Height = h;
         };
         int firstRow = 0;
-        while (firstRow < m_height && !rowVisible(m_bits, m_width, m_height, firstRow, 0, m_width - 1))
+        while (firstRow < d->height && !rowVisible(d->bits, d->width, d->height, firstRow, 0, d->width - 1))
             ++firstRow;
-        if (firstRow == m_height) {
+        if (firstRow == d->height) {
             report(0, 0, 0, 0);
             return false;
         }
-        int lastRow = m_height - 1;
-        while (!rowVisible(m_bits, m_width, m_height, lastRow, 0, m_width - 1))
+        int lastRow = d->height - 1;
+        while (!rowVisible(d->bits, d->width, d->height, lastRow, 0, d->width - 1))
             --lastRow;
         const int top = (Method & 2) ? firstRow : 0;
-        const int bottom = (Method & 8) ? lastRow : m_height - 1;
-        int left = 0, right = m_width - 1;
+        const int bottom = (Method & 8) ? lastRow : d->height - 1;
+        int left = 0, right = d->width - 1;
         if (Method & 1)
-            while (!columnVisible(m_bits, m_width, m_height, left, top, bottom))
+            while (!columnVisible(d->bits, d->width, d->height, left, top, bottom))
                 ++left;
         if (Method & 4)
-            while (!columnVisible(m_bits, m_width, m_height, right, top, bottom))
+            while (!columnVisible(d->bits, d->width, d->height, right, top, bottom))
                 --right;
         const int width = right - left + 1, height = bottom - top + 1;
         report(left, top, width, height);
-        if (!UpdateDIB || (width == m_width && height == m_height))
+        if (!UpdateDIB || (width == d->width && height == d->height))
             return true;
         clsImageMMX trimmed;
-        trimmed.setGdiToken(m_gdiToken);
+        trimmed.setGdiToken(d->gdiToken);
         if (!trimmed.InitializeDIB(width, height))
             return false;
-        trimmed.m_alpha = m_alpha;
-        trimmed.m_imageType = m_imageType;
-        trimmed.m_originalFormat = m_originalFormat;
-        trimmed.m_tag = m_tag;
+        trimmed.d->alpha = d->alpha;
+        trimmed.d->imageType = d->imageType;
+        trimmed.d->originalFormat = d->originalFormat;
+        trimmed.d->tag = d->tag;
         for (int y = 0; y < height; ++y)
-            std::memcpy(pixelAt(trimmed.bits(), width, height, 0, y), pixelAt(m_bits, m_width, m_height, left, top + y),
-                        size_t(width) * 4);
+            std::memcpy(pixelAt(trimmed.d->bits, width, height, 0, y),
+                        pixelAt(d->bits, d->width, d->height, left, top + y), size_t(width) * 4);
         SwapDIBs(&trimmed);
         report(0, 0, width, height);
         return true;
@@ -183,12 +185,12 @@ bool clsImageMMX::TileImage(qintptr destinationDC, int destX, int destY, int des
                             float LightAdjustment)
 {
     return zw::failSafe(false, [&] {
-        if (!destinationDC || destWidth == 0 || destHeight == 0 || !m_bits)
+        if (!destinationDC || destWidth == 0 || destHeight == 0 || !d->bits)
             return false;
         if (TileWidth == 0)
-            TileWidth = m_width;
+            TileWidth = d->width;
         if (TileHeight == 0)
-            TileHeight = m_height;
+            TileHeight = d->height;
         ColumnGap = std::abs(ColumnGap);
         RowGap = std::abs(RowGap);
         const int tileW = std::abs(TileWidth), tileH = std::abs(TileHeight);
@@ -200,9 +202,9 @@ bool clsImageMMX::TileImage(qintptr destinationDC, int destX, int destY, int des
         clsImageMMX canvas;
         if (!canvas.InitializeDIB(width, height))
             return false;
-        const bool opaqueImage = !m_alpha;
+        const bool opaqueImage = !d->alpha;
         if (opaqueImage)
-            m_highQualityInterpolation = false;
+            d->highQualityInterpolation = false;
         Render(0, 0, 0, TileWidth, TileHeight, 0, 0, 0, 0, 100, true, false, &canvas, grayScale, LightAdjustment);
         int filled = std::min(width, ColumnGap + tileW);
         if (FlipAlternateTilesX || FlipAlternateTilesY) {
@@ -229,15 +231,15 @@ bool clsImageMMX::TileImage(qintptr destinationDC, int destX, int destY, int des
                 if (from < 0 || from >= width)
                     continue;
                 for (int y = 0; y < rows; ++y)
-                    std::memcpy(pixelAt(canvas.bits(), width, height, x, rowHeight + y),
-                                pixelAt(canvas.bits(), width, height, from, y), 4);
+                    std::memcpy(pixelAt(canvas.d->bits, width, height, x, rowHeight + y),
+                                pixelAt(canvas.d->bits, width, height, from, y), 4);
             }
             filledRows += rows;
         }
         for (; filledRows < height; filledRows *= 2)
             copyBlock(canvas, 0, 0, 0, filledRows, width, std::min(filledRows, height - filledRows));
         if (opaqueImage)
-            m_highQualityInterpolation = true;
+            d->highQualityInterpolation = true;
         canvas.setAlpha(true);
         canvas.Render(destinationDC, destX, destY, destWidth, destHeight, 0, 0, 0, 0, Opacity);
         return true;
@@ -247,14 +249,14 @@ bool clsImageMMX::TileImage(qintptr destinationDC, int destX, int destY, int des
 bool clsImageMMX::CreateCheckerBoard(int CheckerSize, qint32 FirstColor, qint32 SecondColor)
 {
     // A square size below one would never cover the picture.
-    if (!m_bits || CheckerSize < 1)
+    if (!d->bits || CheckerSize < 1)
         return false;
     using namespace zw::gdi;
     {
         SelectedBuffer own(*this);
         const HBRUSH brushes[2] = {CreateSolidBrush(COLORREF(FirstColor)), CreateSolidBrush(COLORREF(SecondColor))};
-        for (int row = 0; row * CheckerSize < m_height; ++row)
-            for (int column = 0; column * CheckerSize < m_width; ++column) {
+        for (int row = 0; row * CheckerSize < d->height; ++row)
+            for (int column = 0; column * CheckerSize < d->width; ++column) {
                 const RECT square{column * CheckerSize, row * CheckerSize, (column + 1) * CheckerSize,
                                   (row + 1) * CheckerSize};
                 FillRect(own.dc(), &square, brushes[(row + column) % 2]);
@@ -262,21 +264,21 @@ bool clsImageMMX::CreateCheckerBoard(int CheckerSize, qint32 FirstColor, qint32 
         DeleteObject(brushes[0]);
         DeleteObject(brushes[1]);
     }
-    const qint64 count = qint64(m_width) * m_height;
+    const qint64 count = qint64(d->width) * d->height;
     for (qint64 i = 0; i < count; ++i)
-        m_bits[i * 4 + 3] = 255;
-    m_alpha = false;
-    m_imageType = zw::imgCheckerBoard;
+        d->bits[i * 4 + 3] = 255;
+    d->alpha = false;
+    d->imageType = zw::imgCheckerBoard;
     return true;
 }
 
 bool clsImageMMX::MakeGrayScale(int Formula)
 {
-    if (!m_bits || Formula == -1)
+    if (!d->bits || Formula == -1)
         return false;
     const Mod_Y::GrayWeights w = Mod_Y::GrayscaleWeights(Formula);
-    uchar* p = m_bits;
-    for (qint64 i = qint64(m_width) * m_height; i > 0; --i, p += 4) {
+    uchar* p = d->bits;
+    for (qint64 i = qint64(d->width) * d->height; i > 0; --i, p += 4) {
         if (!p[3])
             continue;
         const long grey = std::lrint(w.wB * p[0] + w.wG * p[1] + w.wR * p[2]);
@@ -287,10 +289,10 @@ bool clsImageMMX::MakeGrayScale(int Formula)
 
 bool clsImageMMX::MakeImageInverse()
 {
-    if (!m_bits)
+    if (!d->bits)
         return false;
-    uchar* p = m_bits;
-    for (qint64 i = qint64(m_width) * m_height; i > 0; --i, p += 4)
+    uchar* p = d->bits;
+    for (qint64 i = qint64(d->width) * d->height; i > 0; --i, p += 4)
         for (int b = 0; b < 3; ++b)
             p[b] = uchar(p[3] - p[b]);
     return true;
@@ -298,13 +300,13 @@ bool clsImageMMX::MakeImageInverse()
 
 bool clsImageMMX::MakeTransparent(qint32 TransparentColor, bool Revert)
 {
-    if (!m_bits)
+    if (!d->bits)
         return false;
     const auto c = zw::gdi::COLORREF(TransparentColor);
     const quint32 key = 0xFF000000u | quint32(zw::gdi::GetRValue(c)) << 16 | quint32(zw::gdi::GetGValue(c)) << 8 |
                         quint32(zw::gdi::GetBValue(c));
-    auto* pixels = reinterpret_cast<quint32*>(m_bits);
-    const qint64 count = qint64(m_width) * m_height;
+    auto* pixels = reinterpret_cast<quint32*>(d->bits);
+    const qint64 count = qint64(d->width) * d->height;
     if (!Revert) {
         bool changed = false;
         for (qint64 i = 0; i < count; ++i)
@@ -313,9 +315,9 @@ bool clsImageMMX::MakeTransparent(qint32 TransparentColor, bool Revert)
                 changed = true;
             }
         if (changed) {
-            m_alpha = true;
-            if (m_imageType == zw::imgBitmap)
-                m_imageType = zw::imgBmpPARGB;
+            d->alpha = true;
+            if (d->imageType == zw::imgBitmap)
+                d->imageType = zw::imgBmpPARGB;
         }
         return true;
     }
@@ -323,22 +325,22 @@ bool clsImageMMX::MakeTransparent(qint32 TransparentColor, bool Revert)
         if (pixels[i] == 0)
             pixels[i] = key;
     int type = zw::imgNone;
-    m_alpha = Mod_Y::ClassifyAlpha(m_bits, count, false, type);
-    if (!m_alpha && (m_imageType == zw::imgBmpARGB || m_imageType == zw::imgBmpPARGB))
-        m_imageType = zw::imgBitmap;
+    d->alpha = Mod_Y::ClassifyAlpha(d->bits, count, false, type);
+    if (!d->alpha && (d->imageType == zw::imgBmpARGB || d->imageType == zw::imgBmpPARGB))
+        d->imageType = zw::imgBitmap;
     return true;
 }
 
 bool clsImageMMX::MirrorImage(bool MirrorAxisX, bool MirrorAxisY)
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits || (!MirrorAxisX && !MirrorAxisY))
+        if (!d->bits || (!MirrorAxisX && !MirrorAxisY))
             return false;
         PixelBuffer copy;
-        const PixelView view{m_bits, m_width, m_height};
+        const PixelView view{d->bits, d->width, d->height};
         if (!RenderPipeline::mirrorCopy(view, PixelRect::whole(view), MirrorAxisX, MirrorAxisY, copy))
             return false;
-        std::memcpy(m_bits, copy.bits(), copy.bytes.size());
+        std::memcpy(d->bits, copy.bits(), copy.bytes.size());
         return true;
     });
 }
@@ -348,16 +350,16 @@ bool clsImageMMX::MakeLighterDarker(float Percent)
     return zw::failSafe(false, [&] {
         if (Percent < -100 || Percent > 100)
             Percent = 0;
-        if (!m_bits || Percent == 0)
+        if (!d->bits || Percent == 0)
             return false;
-        RenderPipeline::lighten(m_bits, qint64(m_width) * m_height, Percent);
+        RenderPipeline::lighten(d->bits, qint64(d->width) * d->height, Percent);
         return true;
     });
 }
 
 bool clsImageMMX::BlendToColor(qint32 BlendColor, int BlendOpacity)
 {
-    if (!m_bits)
+    if (!d->bits)
         return false;
     if (BlendOpacity <= 0)
         return true;
@@ -365,8 +367,8 @@ bool clsImageMMX::BlendToColor(qint32 BlendColor, int BlendOpacity)
     const auto c = zw::gdi::COLORREF(BlendColor);
     const unsigned colour[3] = {unsigned(zw::gdi::GetBValue(c)), unsigned(zw::gdi::GetGValue(c)),
                                 unsigned(zw::gdi::GetRValue(c))};
-    uchar* p = m_bits;
-    for (qint64 i = qint64(m_width) * m_height; i > 0; --i, p += 4) {
+    uchar* p = d->bits;
+    for (qint64 i = qint64(d->width) * d->height; i > 0; --i, p += 4) {
         const unsigned a = p[3];
         if (!a)
             continue;
@@ -380,11 +382,11 @@ bool clsImageMMX::BlendToColor(qint32 BlendColor, int BlendOpacity)
 clsImageMMX* clsImageMMX::CreateDropShadow(int blurDepth, qint32 Color) const
 {
     return zw::failSafe(static_cast<clsImageMMX*>(nullptr), [&]() -> clsImageMMX* {
-        if (!m_bits)
+        if (!d->bits)
             return nullptr;
-        const int d = std::clamp(blurDepth, 0, 10);
-        const int n = 2 * d + 1;
-        const int width = m_width + 2 * d, height = m_height + 2 * d;
+        const int depth = std::clamp(blurDepth, 0, 10);
+        const int n = 2 * depth + 1;
+        const int width = d->width + 2 * depth, height = d->height + 2 * depth;
         auto* shadow = new clsImageMMX;
         if (!shadow->InitializeDIB(width, height)) {
             delete shadow;
@@ -394,22 +396,22 @@ clsImageMMX* clsImageMMX::CreateDropShadow(int blurDepth, qint32 Color) const
         const unsigned colour[3] = {unsigned(zw::gdi::GetBValue(c)), unsigned(zw::gdi::GetGValue(c)),
                                     unsigned(zw::gdi::GetRValue(c))};
         const unsigned area = unsigned(n * n);
-        // columnSums[x]: alpha of source column x - 2d summed over the n rows ending at the current row.
+        // columnSums[x]: alpha of source column x - 2 * depth summed over the n rows ending at the current row.
         std::vector<unsigned> columnSums(size_t(width), 0);
         const auto sourceAlpha = [&](int x, int y) -> unsigned {
-            if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+            if (x < 0 || y < 0 || x >= d->width || y >= d->height)
                 return 0;
-            return m_bits[(qint64(m_height - 1 - y) * m_width + x) * 4 + 3];
+            return d->bits[(qint64(d->height - 1 - y) * d->width + x) * 4 + 3];
         };
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < m_width; ++x)
+            for (int x = 0; x < d->width; ++x)
                 columnSums[size_t(x)] += sourceAlpha(x, y) - sourceAlpha(x, y - n);
             unsigned windowSum = 0;
-            uchar* out = pixelAt(shadow->bits(), width, height, 0, y);
+            uchar* out = pixelAt(shadow->d->bits, width, height, 0, y);
             for (int x = 0; x < width; ++x, out += 4) {
-                if (x < m_width)
+                if (x < d->width)
                     windowSum += columnSums[size_t(x)];
-                if (x >= n && x - n < m_width)
+                if (x >= n && x - n < d->width)
                     windowSum -= columnSums[size_t(x - n)];
                 const unsigned alpha = windowSum / area;
                 if (!alpha)
@@ -419,8 +421,8 @@ clsImageMMX* clsImageMMX::CreateDropShadow(int blurDepth, qint32 Color) const
                 out[3] = uchar(alpha);
             }
         }
-        shadow->m_alpha = true;
-        shadow->m_imageType = zw::imgBmpPARGB;
+        shadow->d->alpha = true;
+        shadow->d->imageType = zw::imgBmpPARGB;
         return shadow;
     });
 }

@@ -7,24 +7,25 @@
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/ImageFileTarget.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 bool clsImageMMX::SaveToFile_JPG(const QString& FileName, int Quality, bool PromptOverwrite)
 {
     return zw::failSafe(false, [&] {
-        if (FileName.isEmpty() || !m_bits || !isGDIplusEnabled() || !ImageFileTarget::clear(FileName, PromptOverwrite))
+        if (FileName.isEmpty() || !d->bits || !isGDIplusEnabled() || !ImageFileTarget::clear(FileName, PromptOverwrite))
             return false;
         std::unique_ptr<clsGDIPlus> temporary;
         QByteArray unused;
-        return bridgeForCall(temporary).SaveToJPG(FileName, unused, *this, Quality, m_gdiToken);
+        return d->bridgeForCall(temporary).SaveToJPG(FileName, unused, *this, Quality, d->gdiToken);
     });
 }
 
 bool clsImageMMX::SaveToStream_JPG(QByteArray& outStream, int Quality)
 {
     return zw::failSafe(false, [&] {
-        if (!m_bits || !isGDIplusEnabled())
+        if (!d->bits || !isGDIplusEnabled())
             return false;
         std::unique_ptr<clsGDIPlus> temporary;
-        return bridgeForCall(temporary).SaveToJPG(QString(), outStream, *this, Quality, m_gdiToken);
+        return d->bridgeForCall(temporary).SaveToJPG(QString(), outStream, *this, Quality, d->gdiToken);
     });
 }

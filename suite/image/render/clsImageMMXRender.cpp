@@ -5,6 +5,7 @@
 
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/RenderPipeline.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
@@ -21,9 +22,10 @@ bool blendInto(qintptr targetDC, clsImageMMX* host, const PixelView& source, con
 {
     using namespace zw::gdi;
     if (host) {
-        if (!host->bits())
+        uchar* const pixels = clsImageMMXPrivate::get(*host).bits;
+        if (!pixels)
             return false;
-        RenderPipeline::BlendTarget target{host->bits(), host->Width(), host->Height(), host->scanWidth(), 4, 0, 0};
+        RenderPipeline::BlendTarget target{pixels, host->Width(), host->Height(), host->scanWidth(), 4, 0, 0};
         RenderPipeline::blend(source, rect, target, destX, destY, opacityByte, grayScale);
         return true;
     }
@@ -74,29 +76,29 @@ bool clsImageMMX::Render(qintptr destinationDC, int destX, int destY, int destWi
 {
     return zw::failSafe(false, [&] {
         if (Opacity <= 0)
-            return m_bits != nullptr;
-        if (!m_bits || (!destinationDC && !destHostDIB))
+            return d->bits != nullptr;
+        if (!d->bits || (!destinationDC && !destHostDIB))
             return false;
         if (destWidth == 0)
-            destWidth = m_width;
+            destWidth = d->width;
         if (destHeight == 0)
-            destHeight = m_height;
+            destHeight = d->height;
         SrcX = std::max(SrcX, 0);
         SrcY = std::max(SrcY, 0);
         if (srcWidth == 0)
-            srcWidth = m_width;
+            srcWidth = d->width;
         if (srcWidth < 0) {
             srcWidth = -srcWidth;
             destWidth = -std::abs(destWidth);
         }
         if (srcHeight == 0)
-            srcHeight = m_height;
+            srcHeight = d->height;
         if (srcHeight < 0) {
             srcHeight = -srcHeight;
             destHeight = -std::abs(destHeight);
         }
-        srcWidth = int(std::min<qint64>(srcWidth, qint64(m_width) - SrcX));
-        srcHeight = int(std::min<qint64>(srcHeight, qint64(m_height) - SrcY));
+        srcWidth = int(std::min<qint64>(srcWidth, qint64(d->width) - SrcX));
+        srcHeight = int(std::min<qint64>(srcHeight, qint64(d->height) - SrcY));
         // A source rectangle wholly outside the image leaves nothing to draw.
         if (srcWidth <= 0 || srcHeight <= 0)
             return false;
@@ -111,21 +113,21 @@ bool clsImageMMX::Render(qintptr destinationDC, int destX, int destY, int destWi
             destY -= std::abs(destHeight) / 2;
         }
         if (rotated)
-            return renderRotated(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth,
-                                 srcHeight, percent, grayScale, LightAdjustment, Angle);
+            return d->renderRotated(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY,
+                                    srcWidth, srcHeight, percent, grayScale, LightAdjustment, Angle);
 
         const bool mirrored = destWidth <= 0 || destHeight < 0;
         const bool scaled = std::abs(destWidth) != srcWidth || std::abs(destHeight) != srcHeight;
-        const bool bridgeActive = isGDIplusEnabled() && m_gdiToken != 0;
-        if (!m_keepGdiPlusActive && !bridgeActive && isAlphaBlendFriendly() && !mirrored && grayScale == -1 &&
-            LightAdjustment == 0 && (!scaled || !m_highQualityInterpolation)) {
+        const bool bridgeActive = isGDIplusEnabled() && d->gdiToken != 0;
+        if (!d->keepGdiPlusActive && !bridgeActive && isAlphaBlendFriendly() && !mirrored && grayScale == -1 &&
+            LightAdjustment == 0 && (!scaled || !d->highQualityInterpolation)) {
             using namespace zw::gdi;
             SelectedBuffer own(*this);
             const DrawingTarget drawTarget(destinationDC, destHostDIB);
             const qintptr target = drawTarget.dc();
-            const bool halftone = SetHalfTone && (m_osCaps & CapNtFamily);
+            const bool halftone = SetHalfTone && (d->osCaps & clsImageMMXPrivate::CapNtFamily);
             const int previousMode = halftone ? SetStretchBltMode(target, HALFTONE) : 0;
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, quint8(opacityByte), quint8(m_alpha ? AC_SRC_ALPHA : 0)};
+            const BLENDFUNCTION blend{AC_SRC_OVER, 0, quint8(opacityByte), quint8(d->alpha ? AC_SRC_ALPHA : 0)};
             const bool drawn = AlphaBlend(target, destX, destY, destWidth, destHeight, own.dc(), SrcX, SrcY, srcWidth,
                                           srcHeight, blend);
             if (halftone)
@@ -134,27 +136,27 @@ bool clsImageMMX::Render(qintptr destinationDC, int destX, int destY, int destWi
         }
         if (isGDIplusEnabled()) {
             std::unique_ptr<clsGDIPlus> temporary;
-            clsGDIPlus& bridge = bridgeForCall(temporary);
+            clsGDIPlus& bridge = d->bridgeForCall(temporary);
             const DrawingTarget drawTarget(destinationDC, destHostDIB);
             const qintptr target = drawTarget.dc();
             return bridge.DrawWithGdiPlus(*this, target, 0, percent, destX, destY, destWidth, destHeight, SrcX, SrcY,
-                                          srcWidth, srcHeight, m_highQualityInterpolation, grayScale, m_gdiToken,
+                                          srcWidth, srcHeight, d->highQualityInterpolation, grayScale, d->gdiToken,
                                           LightAdjustment);
         }
-        return renderOwnPipeline(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth,
-                                 srcHeight, opacityByte, grayScale, LightAdjustment);
+        return d->renderOwnPipeline(destinationDC, destHostDIB, destX, destY, destWidth, destHeight, SrcX, SrcY,
+                                    srcWidth, srcHeight, opacityByte, grayScale, LightAdjustment);
     });
 }
 
-bool clsImageMMX::renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth,
-                                    int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
-                                    int opacityByte, int grayScale, float light)
+bool clsImageMMXPrivate::renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int destX, int destY,
+                                           int destWidth, int destHeight, int srcX, int srcY, int srcWidth,
+                                           int srcHeight, int opacityByte, int grayScale, float light)
 {
     const bool mirrorX = destWidth <= 0;
     const bool mirrorY = destHeight < 0;
     destWidth = std::abs(destWidth);
     destHeight = std::abs(destHeight);
-    PixelView source{m_bits, m_width, m_height};
+    PixelView source{bits, width, height};
     PixelRect rect{srcX, srcY, srcWidth, srcHeight};
     PixelBuffer prepared;
     // Each stage hands its buffer on as the next stage's whole source.
@@ -175,7 +177,7 @@ bool clsImageMMX::renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int des
     }
     if (destWidth != rect.width || destHeight != rect.height) {
         PixelBuffer scaled;
-        if (!RenderPipeline::scale(source, rect, destWidth, destHeight, m_highQualityInterpolation, scaled))
+        if (!RenderPipeline::scale(source, rect, destWidth, destHeight, highQualityInterpolation, scaled))
             return false;
         takePrepared(std::move(scaled));
     }
@@ -189,17 +191,17 @@ bool clsImageMMX::renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int des
     return blendInto(targetDC, host, source, rect, destX, destY, opacityByte, grayScale);
 }
 
-bool clsImageMMX::renderRotated(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth,
-                                int destHeight, int srcX, int srcY, int srcWidth, int srcHeight, int opacityPercent,
-                                int grayScale, float light, float angle)
+bool clsImageMMXPrivate::renderRotated(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth,
+                                       int destHeight, int srcX, int srcY, int srcWidth, int srcHeight,
+                                       int opacityPercent, int grayScale, float light, float angle)
 {
-    if (isGDIplusEnabled()) {
+    if (q->isGDIplusEnabled()) {
         std::unique_ptr<clsGDIPlus> temporary;
         clsGDIPlus& bridge = bridgeForCall(temporary);
         const DrawingTarget drawTarget(targetDC, host);
         const qintptr target = drawTarget.dc();
-        if (bridge.DrawWithGdiPlus(*this, target, angle, opacityPercent, destX, destY, destWidth, destHeight, srcX,
-                                   srcY, srcWidth, srcHeight, m_highQualityInterpolation, grayScale, m_gdiToken,
+        if (bridge.DrawWithGdiPlus(*q, target, angle, opacityPercent, destX, destY, destWidth, destHeight, srcX,
+                                   srcY, srcWidth, srcHeight, highQualityInterpolation, grayScale, gdiToken,
                                    light))
             return true;
     }
@@ -209,7 +211,7 @@ bool clsImageMMX::renderRotated(qintptr targetDC, clsImageMMX* host, int destX, 
     destHeight = std::abs(destHeight);
     if (destWidth == 0)
         return false;
-    PixelView source{m_bits, m_width, m_height};
+    PixelView source{bits, width, height};
     PixelRect rect{srcX, srcY, srcWidth, srcHeight};
     PixelBuffer prepared;
     if (mirrorX || mirrorY || light != 0) {
@@ -221,7 +223,7 @@ bool clsImageMMX::renderRotated(qintptr targetDC, clsImageMMX* host, int destX, 
         rect = PixelRect::whole(prepared);
     }
     PixelBuffer canvas;
-    if (!RenderPipeline::rotate(source, rect, destWidth, destHeight, angle, m_highQualityInterpolation, canvas))
+    if (!RenderPipeline::rotate(source, rect, destWidth, destHeight, angle, highQualityInterpolation, canvas))
         return false;
     const int side = canvas.width;
     return blendInto(targetDC, host, PixelView::of(canvas), PixelRect::whole(canvas),
@@ -233,9 +235,9 @@ void clsImageMMX::AlphaPaintPicture(qintptr hDC, int destX, int destY, int destW
                                     int SrcY, int srcWidth, int srcHeight, int Opacity)
 {
     zw::failSafeVoid([&] {
-        if (!m_haveGif) {
-            if (m_globalOpacity)
-                Opacity = int(std::lrint(m_globalOpacity / 255.0 * 100));
+        if (!d->haveGif) {
+            if (d->globalOpacity)
+                Opacity = int(std::lrint(d->globalOpacity / 255.0 * 100));
             Render(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight, Opacity, true, true,
                    nullptr, -1);
             return;
@@ -243,13 +245,13 @@ void clsImageMMX::AlphaPaintPicture(qintptr hDC, int destX, int destY, int destW
         // An animation stretches its current frame, drawn on the GIF's screen,
         // over the destination, then moves on to the next frame.
         if (destWidth == 0)
-            destWidth = m_gif->ScreenWidth();
+            destWidth = d->gif->ScreenWidth();
         if (destHeight == 0)
-            destHeight = m_gif->ScreenHeight();
-        m_gif->FrameDraw(m_currentGifFrame, 0, 0, 1.0f, false);
-        if (clsDIB* screen = m_gif->FrameObject())
+            destHeight = d->gif->ScreenHeight();
+        d->gif->FrameDraw(d->currentGifFrame, 0, 0, 1.0f, false);
+        if (clsDIB* screen = d->gif->FrameObject())
             screen->Stretch(hDC, destX, destY, destWidth, destHeight, SrcX, SrcY, srcWidth, srcHeight,
                             int(zw::gdi::SRCCOPY));
-        m_currentGifFrame = m_currentGifFrame >= m_gif->FramesCount() ? 1 : qint16(m_currentGifFrame + 1);
+        d->currentGifFrame = d->currentGifFrame >= d->gif->FramesCount() ? 1 : qint16(d->currentGifFrame + 1);
     });
 }

@@ -4,6 +4,7 @@
 #include "image/object/ImageFileTarget.h"
 #include "image/object/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QFile>
 
@@ -18,7 +19,7 @@ constexpr int bmpPieces[] = {2, 4, 4, 4, 40};
 bool clsImageMMX::SaveToFile(const QString& FileName, bool PromptOverwrite)
 {
     return zw::failSafe(false, [&] {
-        if (FileName.isEmpty() || !m_bits || !ImageFileTarget::mayReplace(FileName, PromptOverwrite))
+        if (FileName.isEmpty() || !d->bits || !ImageFileTarget::mayReplace(FileName, PromptOverwrite))
             return false;
         const QByteArray bytes = OutputStream();
         const std::unique_ptr<QFile> file = Mod_Y::OpenImageFile(FileName, false);

@@ -3,6 +3,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/object/OutOfMemory.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"
 
@@ -65,7 +66,7 @@ void coverageToAlpha(clsImageMMX& picture, COLORREF foreColor)
 {
     const unsigned colour[3] = {unsigned(GetBValue(foreColor)), unsigned(GetGValue(foreColor)),
                                 unsigned(GetRValue(foreColor))};
-    uchar* p = picture.bits();
+    uchar* p = clsImageMMXPrivate::get(picture).bits;
     for (qint64 i = qint64(picture.Width()) * picture.Height(); i > 0; --i, p += 4) {
         const unsigned v = p[0];
         for (int b = 0; b < 3; ++b)
@@ -90,8 +91,8 @@ bool clsImageMMX::DrawText_stdFont(const zw::StdFont& theFont, const QString& th
                                            theFont.Strikethrough, quint32(theFont.Charset), 0, 0, antialiasedQuality, 0,
                                            theFont.Name),
                                true);
-        return drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor, BackColor,
-                        Opacity, grayScale, Angle, CenterOnDestXY);
+        return d->drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor,
+                           BackColor, Opacity, grayScale, Angle, CenterOnDestXY);
     });
 }
 
@@ -108,20 +109,20 @@ bool clsImageMMX::DrawText_hFont(qintptr theFontHandle, const QString& theText, 
         if (turned)
             log.lfEscapement = log.lfOrientation = 0;
         const FontForCall font(turned ? CreateFontIndirectW(&log) : theFontHandle, turned);
-        return drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor, BackColor,
-                        Opacity, grayScale, Angle, CenterOnDestXY);
+        return d->drawText(font.handle(), theText, Alignment, destX, destY, destWidth, destHeight, Forecolor,
+                           BackColor, Opacity, grayScale, Angle, CenterOnDestXY);
     });
 }
 
-bool clsImageMMX::drawText(qintptr font, const QString& text, int alignment, int destX, int destY, int destWidth,
-                           int destHeight, qint32 foreColor, qint32 backColor, int opacity, int grayScale, float angle,
-                           bool centerOnDestXY)
+bool clsImageMMXPrivate::drawText(qintptr font, const QString& text, int alignment, int destX, int destY,
+                                  int destWidth, int destHeight, qint32 foreColor, qint32 backColor, int opacity,
+                                  int grayScale, float angle, bool centerOnDestXY)
 {
     if (!font || text.isEmpty())
         return false;
     TextBox box;
-    if (m_bits) {
-        SelectedBuffer own(*this);
+    if (bits) {
+        SelectedBuffer own(*q);
         box = measure(own.dc(), font, text);
     } else {
         const HDC screen = GetDC(0);
@@ -157,22 +158,22 @@ bool clsImageMMX::drawText(qintptr font, const QString& text, int alignment, int
         SelectObject(dc, previousFont);
     }
     if (opaque) {
-        uchar* p = picture.bits();
+        uchar* p = picture.d->bits;
         for (qint64 i = qint64(picture.Width()) * picture.Height(); i > 0; --i, p += 4)
             p[3] = 255;
-        picture.SetImageType(zw::imgBitmap);
+        picture.d->SetImageType(zw::imgBitmap);
         picture.setAlpha(false);
     } else {
         coverageToAlpha(picture, COLORREF(foreColor));
-        picture.SetImageType(zw::imgBmpPARGB);
+        picture.d->SetImageType(zw::imgBmpPARGB);
         picture.setAlpha(true);
     }
-    if (!m_bits) {
-        SwapDIBs(&picture);
+    if (!bits) {
+        q->SwapDIBs(&picture);
         return true;
     }
     releaseKeptBridge();
     // Drawn into this image's pixels, so the text's alpha joins the image's.
-    return picture.Render(0, destX, destY, destWidth, destHeight, 0, 0, 0, 0, opacity, true, true, this, grayScale,
+    return picture.Render(0, destX, destY, destWidth, destHeight, 0, 0, 0, 0, opacity, true, true, q, grayScale,
                           0, angle, centerOnDestXY);
 }

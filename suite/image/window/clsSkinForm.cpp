@@ -1,6 +1,6 @@
 #include "image/window/clsSkinForm.h"
 
-#include <zeltwerk2010/clsImage.h>
+#include "image/dib/clsImage.h"
 
 #include <QPalette>
 #include <QPixmap>

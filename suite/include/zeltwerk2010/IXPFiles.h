@@ -135,14 +135,4 @@ public:
     // Runs the library's DllRegisterServer (or DllUnregisterServer) on a
     // thread and waits up to 10 seconds: a DLLRegServiceResults value.
     Q_INVOKABLE qint16 DLLRegisterService(const QString& FileLocation, bool Register);
-
-protected:
-    // Processes pending events; a listing calls it at its first step and
-    // then at least every 10 milliseconds.
-    virtual void keepResponsive();
-    // Stops the listing running on the calling thread.
-    static void stopRunningListing();
-
-private:
-    qint32 m_osVersion = 0;
 };

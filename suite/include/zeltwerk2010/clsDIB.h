@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <memory>
+
 // A device-independent bitmap of 1 to 32 bits per pixel, rows top-down,
 // selected into its own memory device context for its whole life.
 class ZW_EXPORT clsDIB : public QObject {
@@ -35,24 +37,16 @@ public:
     Q_INVOKABLE void SetPalette(const QByteArray& Palette);
     Q_INVOKABLE void GetPalette(QByteArray& Palette) const;
 
-    qintptr hDC() const { return m_hDC; }
-    qintptr hDIb() const { return m_hDIb; }
-    qintptr lpBits() const { return reinterpret_cast<qintptr>(m_bits); }
-    uchar* bits() const { return m_bits; }
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    dibBPPCts Bpp() const { return m_bpp; }
-    int BytesPerScanLine() const { return m_bytesPerScanLine; }
-    int Size() const { return m_size; }
+    qintptr hDC() const;
+    qintptr hDIb() const;
+    qintptr lpBits() const;
+    int Width() const;
+    int Height() const;
+    dibBPPCts Bpp() const;
+    int BytesPerScanLine() const;
+    int Size() const;
 
 private:
-    qintptr m_hDC = 0;
-    qintptr m_hDIb = 0;
-    qintptr m_previousBitmap = 0;
-    uchar* m_bits = nullptr;
-    int m_width = 0;
-    int m_height = 0;
-    dibBPPCts m_bpp = dibBPPCts(0);
-    int m_bytesPerScanLine = 0;
-    int m_size = 0;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

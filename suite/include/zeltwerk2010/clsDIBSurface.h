@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 // A white drawing surface over a 24-bit DIB section, with the members a
 // picture box offers late-bound drawing code: TextHeight, ScaleWidth, Line
 // (a filled box) and hDC. One scale unit is one pixel.
@@ -34,19 +36,12 @@ public:
     // A copy of the drawing as a bitmap picture of its own; null without a surface.
     zw::StdPicture Image() const;
 
-    qintptr hDC() const { return m_hDC; }
-    qintptr hBitmap() const { return m_hBitmap; }
-    int ScaleWidth() const { return m_width; }
-    int ScaleHeight() const { return m_height; }
+    qintptr hDC() const;
+    qintptr hBitmap() const;
+    int ScaleWidth() const;
+    int ScaleHeight() const;
 
 private:
-    void destroy();
-    void fill(qint32 left, qint32 top, qint32 right, qint32 bottom, qint32 color);
-
-    qintptr m_hDC = 0;
-    qintptr m_hBitmap = 0;
-    qintptr m_previousBitmap = 0;
-    uchar* m_bits = nullptr;
-    int m_width = 0;
-    int m_height = 0;
+    struct Private;
+    std::unique_ptr<Private> d;
 };

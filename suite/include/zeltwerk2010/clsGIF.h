@@ -7,10 +7,8 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class clsDIB;
-struct GifFileInfo;
 
 // Animated GIF: parses every frame into an 8-bit bitmap with a 1-bit
 // transparency mask and composes them for display, honouring disposal.
@@ -84,20 +82,6 @@ public:
     Q_INVOKABLE int LocalPaletteEntries(qint16 nFrame) const;
 
 private:
-    struct Frame;
-    class FrameBuilder;
-
-    const Frame* frameAt(qint16 nFrame) const;
-    Frame* frameAt(qint16 nFrame);
-    const Frame& frameOrEmpty(qint16 nFrame) const;
-    void drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop);
-    void dispose(const Frame& frame);
-    void destroyPreviewBuffers();
-
-    std::unique_ptr<GifFileInfo> file_;
-    std::vector<std::unique_ptr<Frame>> frames_;
-    qint64 screenPixelLimit_ = 0;
-    std::unique_ptr<clsDIB> composite_;
-    std::unique_ptr<clsDIB> restore_;
-    std::unique_ptr<clsDIB> background_; // filled once; frame 1 and disposal copy from it
+    struct Private;
+    std::unique_ptr<Private> d;
 };

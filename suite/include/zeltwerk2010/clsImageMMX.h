@@ -13,15 +13,12 @@
 #include <QVariant>
 #include <memory>
 
-class QFile;
 class QMimeData;
-class clsGDIPlus;
 class clsGIF;
+class clsImageMMXPrivate;
 namespace zw {
 class StdFont;
 }
-
-class clsPNGwriter;
 
 // The 32-bit image object: one image with per-pixel alpha.
 // Pixels: 4 bytes each in memory order B, G, R, A, premultiplied by alpha
@@ -54,52 +51,37 @@ class ZW_EXPORT clsImageMMX : public QObject {
     Q_PROPERTY(zw::StdPicture Picture READ Picture)
 
 public:
-    // Capability flags (OsCaps).
-    enum Capability {
-        CapAlphaBlend = 1,
-        CapGdiPlus = 2,
-        CapNt5 = 8,
-        CapWin98 = 16,
-        CapNoAlphaBlendNoGdiPlus = 32,
-        CapNtFamily = 64,
-    };
-
     explicit clsImageMMX(QObject* parent = nullptr);
     ~clsImageMMX() override;
 
     // Settings
-    bool Alpha() const { return m_alpha; }
-    void setAlpha(bool value) { m_alpha = value; }
-    bool HighQualityInterpolation() const { return m_highQualityInterpolation; }
-    void setHighQualityInterpolation(bool value) { m_highQualityInterpolation = value; }
-    int ImageType() const { return m_imageType; }
-    bool ManageOwnDC() const { return m_manageOwnDC; }
+    bool Alpha() const;
+    void setAlpha(bool value);
+    bool HighQualityInterpolation() const;
+    void setHighQualityInterpolation(bool value);
+    int ImageType() const;
+    bool ManageOwnDC() const;
     void setManageOwnDC(bool value);
-    bool isAlphaBlendFriendly() const { return m_osCaps & CapAlphaBlend; }
+    bool isAlphaBlendFriendly() const;
     void setIsAlphaBlendFriendly(bool value);
-    bool isGDIplusEnabled() const { return m_osCaps & CapGdiPlus; }
+    bool isGDIplusEnabled() const;
     void setIsGDIplusEnabled(bool value);
-    qint32 gdiToken() const { return m_gdiToken; }
+    qint32 gdiToken() const;
     void setGdiToken(qint32 value);
-    QVariant Tag() const { return m_tag; }
-    void setTag(const QVariant& value) { m_tag = value; }
-    bool KeepGDIplusActive() const { return m_keepGdiPlusActive; }
+    QVariant Tag() const;
+    void setTag(const QVariant& value);
+    bool KeepGDIplusActive() const;
     void setKeepGDIplusActive(bool value);
-    qint32 PicHandle() const { return m_picHandle; }
-    void setPicHandle(qint32 value) { m_picHandle = value; }
+    qint32 PicHandle() const;
+    void setPicHandle(qint32 value);
     bool isZlibEnabled() const;
-    int OsCaps() const { return m_osCaps; }
 
     // Buffer geometry
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
-    qint64 BitsPointer() const { return reinterpret_cast<qint64>(bits()); }
-    int scanWidth() const { return m_width * 4; }
-    qintptr handle() const { return m_dibHandle; }
-
-    // Typed access to the pixel buffer for library code; null when empty.
-    uchar* bits() { return m_bits; }
-    const uchar* bits() const { return m_bits; }
+    int Width() const;
+    int Height() const;
+    qint64 BitsPointer() const;
+    int scanWidth() const;
+    qintptr handle() const;
 
     // Loading
     Q_INVOKABLE bool LoadPicFromFile(const QString& FileName, int iconCx = 0, int iconCy = 0, bool SaveFormat = false,
@@ -128,8 +110,8 @@ public:
 
     // Original-format cache
     Q_INVOKABLE bool GetOrginalFormat(QByteArray& outStream) const;
-    QByteArray DataStream() const { return m_originalFormat; }
-    bool HaveCache() const { return m_originalFormat.size() > 1; }
+    QByteArray DataStream() const;
+    bool HaveCache() const;
     Q_INVOKABLE QByteArray OutputStream(const QString& FileName = QString()) const;
     Q_INVOKABLE int SourceIconSizes(QList<QList<qint32>>& sizeArray) const;
 
@@ -162,16 +144,14 @@ public:
     Q_INVOKABLE qintptr LoadDIBinDC(bool bLoad);
 
     // GIF glue
-    bool HaveGif() const { return m_haveGif; }
+    bool HaveGif() const;
     int FrameDelay() const;
-    bool HavePicture() const { return m_havePicture; }
-    clsGIF* CurrentGif() const { return m_gif.get(); }
+    bool HavePicture() const;
+    clsGIF* CurrentGif() const;
     int GifCount() const;
     // Background colour of the animation's preview frames (write-only).
     Q_INVOKABLE void GifBackColor(qint32 color);
-    Q_INVOKABLE void SetAlpha(quint8 Alpha) { m_globalOpacity = Alpha; }
-    quint8 globalOpacity() const { return m_globalOpacity; }
-    qint16 currentGifFrame() const { return m_currentGifFrame; }
+    Q_INVOKABLE void SetAlpha(quint8 Alpha);
 
     // File lists from drag-and-drop data and from the clipboard (text/uri-list).
     Q_INVOKABLE bool GetDroppedFileNames(QMimeData* OLEDragDrop_DataObject) const;
@@ -226,8 +206,6 @@ public:
                                     int destY = 0, int destWidth = 0, int destHeight = 0, qint32 Forecolor = 0,
                                     qint32 BackColor = -1, int Opacity = 100, int grayScale = -1, float Angle = 0,
                                     bool CenterOnDestXY = false);
-    // Whether the buffer is selected into the object's own DC right now.
-    bool bufferSelected() const { return m_previousBitmap != 0; }
     // --- end of rendering and effects ---
 
     // --- BMP saving (suite/image/render/clsImageMMXSave.cpp) ---
@@ -245,8 +223,6 @@ public:
     // --- Raster bridge tokens ---
     Q_INVOKABLE qint32 CreateGDIplusToken();
     Q_INVOKABLE bool DestroyGDIplusToken(qint32 Token);
-    // The kept bridge, or a new one held by `temporary` for the call.
-    clsGDIPlus& bridgeForCall(std::unique_ptr<clsGDIPlus>& temporary);
     // --- end of raster bridge tokens ---
 
     // --- Targa saving (clsImageMMXTga.cpp) ---
@@ -259,13 +235,6 @@ public:
                                       bool AllowPreMultipliedPixels = false, bool PromptOverwrite = true);
     // --- end of Targa saving ---
 
-    // Operations for the decoders and encoders inside the library.
-    void SetImageType(int value) { m_imageType = value; }
-    // InitializeDIB for a decoder that writes every pixel: the new pixels are
-    // not cleared first.
-    bool InitializeUnclearedDIB(int width, int height) { return initializePixels(width, height, false); }
-    void SetOriginalFormat(const QByteArray& bytes) { m_originalFormat = bytes; }
-
     // ---- PNG saving and PNG properties (clsImageMMXPng.cpp) ----
     // Writes the image as PNG; asks before replacing an existing file.
     Q_INVOKABLE bool SaveToFile_PNG(const QString& FileName, bool PromptOverwrite = true);
@@ -276,58 +245,6 @@ public:
     Q_INVOKABLE QVariant PngPropertyGet(int PropertyID, const QString& Caption_Misc = QString()) const;
 
 private:
-    bool LoadImageData(QFile* file, const QString& fileName, QByteArray& stream, int iconCx, int iconCy,
-                       qint64 streamStart, qint64 streamLength, bool saveFormat, int iconBitDepth);
-    bool loadWithBridge(const QString& fileName, QByteArray& stream, bool saveFormat);
-    void fillCache(QFile* file, const QByteArray& stream, qint64 streamLength);
-    bool loadPictureResource(const QVariant& index, qint16 type, QObject* host);
-    bool convertWithBitmapDecoder(const zw::StdPicture* picture, qintptr bitmap);
-    void updateGifState();
-
-    bool initializePixels(int width, int height, bool cleared);
-    // Allocates pixels, zero-filled when `cleared`.
-    bool allocatePixels(int width, int height, bool cleared);
-    // What erasing sets besides the pixels.
-    void markErased();
-    void releasePixels();
-    void createOwnDC();
-    void deleteOwnDC();
-    void selectBuffer();
-    void deselectBuffer();
-    void releaseKeptBridge();
-    bool renderOwnPipeline(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth,
-                           int destHeight, int srcX, int srcY, int srcWidth, int srcHeight, int opacityByte,
-                           int grayScale, float light);
-    bool renderRotated(qintptr targetDC, clsImageMMX* host, int destX, int destY, int destWidth, int destHeight,
-                       int srcX, int srcY, int srcWidth, int srcHeight, int opacityPercent, int grayScale,
-                       float light, float angle);
-    bool drawText(qintptr font, const QString& text, int alignment, int destX, int destY, int destWidth,
-                  int destHeight, qint32 foreColor, qint32 backColor, int opacity, int grayScale, float angle,
-                  bool centerOnDestXY);
-
-    uchar* m_bits = nullptr;
-    qintptr m_dibHandle = 0;
-    qintptr m_ownDC = 0;
-    qintptr m_previousBitmap = 0; // non-zero while the buffer is selected into the own DC
-
-    // The PNG property store, created by the first property set.
-    std::shared_ptr<clsPNGwriter> m_pngProperties;
-    int m_width = 0;
-    int m_height = 0;
-    bool m_alpha = false;
-    int m_imageType = zw::imgError;
-    bool m_manageOwnDC = false;
-    bool m_highQualityInterpolation = false;
-    int m_osCaps = 0;
-    qint32 m_gdiToken = 0;
-    bool m_keepGdiPlusActive = false;
-    QVariant m_tag;
-    qint32 m_picHandle = 0;
-    bool m_havePicture = false;
-    bool m_haveGif = false;
-    qint16 m_currentGifFrame = 0;
-    quint8 m_globalOpacity = 0;
-    std::unique_ptr<clsGIF> m_gif;
-    std::unique_ptr<clsGDIPlus> m_keptBridge;
-    QByteArray m_originalFormat;
+    friend class clsImageMMXPrivate;
+    std::unique_ptr<clsImageMMXPrivate> d;
 };

@@ -14,10 +14,13 @@ constexpr int kRgbaBytes = 4;
 QByteArray compositeAsRgba(const clsDIB& composite)
 {
     QByteArray rgba;
-    rgba.reserve(qsizetype(composite.Width()) * composite.Height() * kRgbaBytes);
-    for (int y = 0; y < composite.Height(); ++y) {
-        const uchar* pixel = composite.bits() + qsizetype(y) * composite.BytesPerScanLine();
-        for (int x = 0; x < composite.Width(); ++x, pixel += 3) {
+    const int width = composite.Width(), height = composite.Height();
+    const qsizetype stride = composite.BytesPerScanLine();
+    rgba.reserve(qsizetype(width) * height * kRgbaBytes);
+    const uchar* rows = reinterpret_cast<const uchar*>(composite.lpBits());
+    for (int y = 0; y < height; ++y) {
+        const uchar* pixel = rows + y * stride;
+        for (int x = 0; x < width; ++x, pixel += 3) {
             rgba.append(char(pixel[2]));
             rgba.append(char(pixel[1]));
             rgba.append(char(pixel[0]));

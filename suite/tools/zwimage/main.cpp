@@ -141,7 +141,6 @@ bool rotateImage(clsImageMMX& image, float degrees)
     if (!canvas.InitializeDIB(side, side))
         return false;
     canvas.setAlpha(true);
-    canvas.SetImageType(zw::imgBmpPARGB);
     if (!image.Render(0, side / 2 - image.Width() / 2, side / 2 - image.Height() / 2, 0, 0, 0, 0, 0, 0, 100, true,
                       true, &canvas, -1, 0, degrees))
         return false;

@@ -1,4 +1,5 @@
 #include "image/bridge/clsGDIPlus.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/Environment.h>
@@ -16,7 +17,7 @@ namespace {
 
 uchar* pixelAt(clsImageMMX& image, int x, int y)
 {
-    return image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    return clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
 }
 
 std::array<uchar, 4> pixel(clsImageMMX& image, int x, int y)
@@ -111,10 +112,10 @@ TEST(Bridge, ColourMatrixGreyLightAndOpacity)
     clsGDIPlus bridge;
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 100, 0, 0, 1, 1, 0, 0, 1, 1, false, 0, 0, 0));
     EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{148, 148, 148, 255}));
-    std::fill_n(host.bits(), 4, 0);
+    std::fill_n(clsImageMMXPrivate::get(host).bits, 4, 0);
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 100, 0, 0, 1, 1, 0, 0, 1, 1, false, -1, 0, 20));
     EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{61, 251, 151, 255})) << "+ 0.2 * 255 each";
-    std::fill_n(host.bits(), 4, 0);
+    std::fill_n(clsImageMMXPrivate::get(host).bits, 4, 0);
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 50, 0, 0, 1, 1, 0, 0, 1, 1, false, -1, 0, 0));
     EXPECT_EQ(pixel(host, 0, 0)[3], 128) << "alpha * 0.5, rounded";
     host.LoadDIBinDC(false);
@@ -146,7 +147,7 @@ TEST(Bridge, LoadsWhatOwnDecodersDoNotRead)
     EXPECT_EQ(loaded.Width(), 8);
     EXPECT_EQ(loaded.ImageType(), zw::imgPNG);
     EXPECT_FALSE(bridge.LoadWithGdiPlus(QString(), QByteArray("not an image at all"), image, 0));
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
 }
 
 TEST(Bridge, RenderTurnsAboutTheDestinationCentre)

@@ -1,6 +1,6 @@
 #include <zeltwerk2010/clsDIB.h>
-#include <zeltwerk2010/clsImage.h>
 
+#include "image/dib/clsImage.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QMetaObject>
@@ -28,7 +28,7 @@ TEST(clsDIB, CreateComputesScanLinesAndSize)
         DIBSECTION ds;
         ASSERT_EQ(GetObject(dib.hDIb(), sizeof ds, &ds), int(sizeof ds));
         EXPECT_EQ(ds.dsBmih.biHeight, -2);
-        EXPECT_EQ(ds.dsBm.bmBits, dib.bits());
+        EXPECT_EQ(ds.dsBm.bmBits, reinterpret_cast<void*>(dib.lpBits()));
         EXPECT_EQ(GetCurrentObject(dib.hDC(), OBJ_BITMAP), dib.hDIb());
     }
 }
@@ -74,12 +74,13 @@ TEST(clsDIB, ClsTranslatesSystemColours)
 {
     clsDIB dib;
     ASSERT_TRUE(dib.Create(2, 1, clsDIB::bpp32));
+    const uchar* pixels = reinterpret_cast<const uchar*>(dib.lpBits());
     dib.Cls(qint32(0x80000005)); // window background
     const COLORREF window = GetSysColor(5);
-    EXPECT_EQ(dib.bits()[0], GetBValue(window));
-    EXPECT_EQ(dib.bits()[6], GetGValue(window));
+    EXPECT_EQ(pixels[0], GetBValue(window));
+    EXPECT_EQ(pixels[6], GetGValue(window));
     dib.Cls(RGB(1, 2, 3));
-    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(dib.bits()), 4), QByteArray("\x03\x02\x01\x00", 4));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(pixels), 4), QByteArray("\x03\x02\x01\x00", 4));
 }
 
 TEST(clsDIB, LoadBltCopiesTheSameRectangleFromTheSource)

@@ -10,7 +10,7 @@
 inline std::vector<uint32_t> dibPixels(const clsDIB& dib)
 {
     std::vector<uint32_t> pixels;
-    const auto* bits = dib.bits();
+    const auto* bits = reinterpret_cast<const uint8_t*>(dib.lpBits());
     if (!bits)
         return pixels;
     for (int y = 0; y < dib.Height(); ++y) {

@@ -1,6 +1,7 @@
 #include "IconFixtures.h"
 
 #include "codecs/icon/clsBMPparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -101,7 +102,8 @@ const CorpusCase bmpCases[] = {
 
 QByteArray pixelsOf(const clsImageMMX& image)
 {
-    return QByteArray(reinterpret_cast<const char*>(image.bits()), qint64(image.Width()) * image.Height() * 4);
+    return QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits),
+                      qint64(image.Width()) * image.Height() * 4);
 }
 
 // ImageMagick's straight colours under full opacity.
@@ -144,11 +146,11 @@ TEST(BmpConformance, EveryFileMatchesImageMagickOrIsRefused)
         const bool result = parser.LoadStream(readFile(path), image, 0, 0);
         if (c.outcome == Outcome::Refused) {
             EXPECT_FALSE(result);
-            EXPECT_EQ(image.bits(), nullptr);
+            EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
             continue;
         }
         ASSERT_TRUE(result);
-        ASSERT_NE(image.bits(), nullptr);
+        ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
         if (c.outcome == Outcome::SameAsRgba32) {
             clsImageMMX reference;
             ASSERT_TRUE(parser.LoadStream(readFile(QStringLiteral(ZW_CORPUS_DIR "/bmp/rgba32.bmp")), reference, 0, 0));

@@ -1,6 +1,7 @@
 #include "IconFixtures.h"
 
 #include "codecs/icon/clsBMPparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -27,7 +28,8 @@ QByteArray topDownPixels(const clsImageMMX& image)
     QByteArray bytes;
     const qint64 rowBytes = qint64(image.Width()) * 4;
     for (int y = image.Height() - 1; y >= 0; --y)
-        bytes += QByteArray(reinterpret_cast<const char*>(image.bits()) + y * rowBytes, rowBytes);
+        bytes +=
+            QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits) + y * rowBytes, rowBytes);
     return bytes;
 }
 
@@ -115,18 +117,18 @@ TEST(BmpParser, OtherBitmapsAndJpegComeThroughThePictureLoaderOpaque)
         clsBMPparser parser;
         clsImageMMX image;
         ASSERT_TRUE(parser.LoadStream(file, image, 0, 0));
-        ASSERT_NE(image.bits(), nullptr);
+        ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
         EXPECT_EQ(image.ImageType(), zw::imgBitmap);
         EXPECT_FALSE(image.Alpha());
         for (qint64 i = 3; i < qint64(image.Width()) * image.Height() * 4; i += 4)
-            ASSERT_EQ(image.bits()[i], 255);
+            ASSERT_EQ(clsImageMMXPrivate::get(image).bits[i], 255);
     }
     clsBMPparser parser;
     clsImageMMX jpeg;
     ASSERT_TRUE(parser.LoadStream(files[1], jpeg, 0, 0));
     ASSERT_EQ(jpeg.Width(), 6);
     ASSERT_EQ(jpeg.Height(), 4);
-    const uchar* bottomRight = jpeg.bits() + 5 * 4;
+    const uchar* bottomRight = clsImageMMXPrivate::get(jpeg).bits + 5 * 4;
     EXPECT_NEAR(bottomRight[0], 50, 12);
     EXPECT_NEAR(bottomRight[1], 100, 12);
     EXPECT_NEAR(bottomRight[2], 200, 12);
@@ -161,7 +163,7 @@ TEST(BmpParser, DataThePictureLoaderDoesNotReadIsRefused)
         clsBMPparser parser;
         clsImageMMX image;
         EXPECT_FALSE(parser.LoadStream(file, image, 0, 0)) << name;
-        EXPECT_EQ(image.bits(), nullptr) << name;
+        EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr) << name;
     }
 }
 

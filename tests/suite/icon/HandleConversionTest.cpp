@@ -1,5 +1,6 @@
 #include "codecs/icon/clsBMPparser.h"
 #include "codecs/icon/clsICOparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/StdPicture.h>
@@ -48,7 +49,7 @@ const std::initializer_list<RGBQUAD> blackWhite = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{
 
 Pixel pixelAt(const clsImageMMX& image, int x, int y)
 {
-    const uchar* p = image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    const uchar* p = clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -197,5 +198,5 @@ TEST(BitmapHandle, NothingToConvertIsRefused)
     clsImageMMX image;
     EXPECT_FALSE(parser.ConvertstdPicTo32bpp(&none, 0, image, 0));
     EXPECT_FALSE(parser.ConvertstdPicTo32bpp(nullptr, 424242, image, 0));
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
 }

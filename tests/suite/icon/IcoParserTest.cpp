@@ -1,6 +1,7 @@
 #include "IconFixtures.h"
 
 #include "codecs/icon/clsICOparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -16,7 +17,7 @@ namespace {
 // Pixel (x, y from the top) as B, G, R, A.
 std::array<int, 4> pixelAt(const clsImageMMX& image, int x, int y)
 {
-    const uchar* p = image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    const uchar* p = clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -154,7 +155,7 @@ TEST(IconParser, AllZeroAlphaDecodesFullyTransparent)
     clsImageMMX image;
     ASSERT_TRUE(load(parser, iconFile(1, {bitmapEntry(bitmap)}), image));
     ASSERT_EQ(image.Width(), 2);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(image.bits()), 16), QByteArray(16, '\0'));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits), 16), QByteArray(16, '\0'));
 }
 
 TEST(IconParser, DirectoryPropertiesWithoutImage)
@@ -190,7 +191,7 @@ TEST(IconParser, PngEntryDecodesAsPngIcon)
     clsImageMMX image;
     ASSERT_TRUE(load(parser, file, image));
     EXPECT_TRUE(parser.IsIconPNG(1));
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(image.Width(), 256);
     EXPECT_EQ(image.Height(), 256);
     EXPECT_EQ(image.ImageType(), zw::imgPNGicon);
@@ -238,7 +239,7 @@ TEST(IconParser, UnrecognisedDataLeavesTheImageUntouched)
         clsICOparser parser;
         clsImageMMX image;
         image.InitializeDIB(3, 3);
-        image.SetImageType(zw::imgBitmap);
+        clsImageMMXPrivate::get(image).SetImageType(zw::imgBitmap);
         EXPECT_FALSE(load(parser, file, image)) << name;
         EXPECT_EQ(image.Width(), 3) << name;
         EXPECT_EQ(image.ImageType(), zw::imgBitmap) << name;
@@ -254,7 +255,7 @@ TEST(IconParser, EntryWhoseBitsLieOutsideTheDataLeavesNoImage)
     clsImageMMX image;
     image.InitializeDIB(3, 3);
     EXPECT_TRUE(load(parser, file, image, 64, 64));
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(image.ImageType(), zw::imgError);
 }
 
@@ -304,7 +305,7 @@ TEST(IconParser, PngEntryWithASecondHeaderStaysWithinTheIconBound)
     clsImageMMX image;
     load(parser, iconFile(1, {{16, 16, 32, png}}), image);
     EXPECT_EQ(parser.Width(1), 16);
-    if (image.bits()) {
+    if (clsImageMMXPrivate::get(image).bits) {
         EXPECT_EQ(image.Width(), 16);
         EXPECT_EQ(image.Height(), 16);
     }

@@ -1,6 +1,7 @@
 #include "IconFixtures.h"
 
 #include "codecs/icon/clsICOparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -48,7 +49,8 @@ QString corpusFile(const char* folder, const char* name)
 
 QByteArray pixelsOf(const clsImageMMX& image)
 {
-    return QByteArray(reinterpret_cast<const char*>(image.bits()), qint64(image.Width()) * image.Height() * 4);
+    return QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits),
+                      qint64(image.Width()) * image.Height() * 4);
 }
 
 int firstDifference(const QByteArray& a, const QByteArray& b)
@@ -88,10 +90,10 @@ TEST(IconConformance, EveryEntryMatchesImageMagick)
             // Asking for the entry's own size and depth picks it (the first of equal entries).
             const bool recognised = parser.LoadStream(file, directory.Width(entry), directory.Height(entry), &image, 0, 0,
                                                       directory.bitDepth(entry), 0);
-            if (c.outcome == Outcome::NeedsPngDecoder && !image.bits())
+            if (c.outcome == Outcome::NeedsPngDecoder && !clsImageMMXPrivate::get(image).bits)
                 continue;
             ASSERT_TRUE(recognised);
-            ASSERT_NE(image.bits(), nullptr);
+            ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
             EXPECT_EQ(image.Width(), directory.Width(entry));
             EXPECT_EQ(image.Height(), directory.Height(entry));
 

@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/Environment.h>
 
@@ -53,7 +54,7 @@ TEST(OutputStream, AlphaImageIsTheBufferAndCanBeWritten)
     const QByteArray bmp = image.OutputStream(name);
     ASSERT_EQ(bmp.size(), 54 + 8);
     EXPECT_EQ(le16(bmp, 28), 32);
-    EXPECT_EQ(std::memcmp(bmp.constData() + 54, image.bits(), 8), 0);
+    EXPECT_EQ(std::memcmp(bmp.constData() + 54, clsImageMMXPrivate::get(image).bits, 8), 0);
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bmp);
@@ -66,14 +67,14 @@ TEST(CopyImageTo, EqualSizeCopiesBytesStateAndOptionallyTheCache)
 {
     clsImageMMX source;
     fillGradient(source, 3, 2);
-    source.SetImageType(zw::imgPNG);
-    source.SetOriginalFormat("original");
+    clsImageMMXPrivate::get(source).SetImageType(zw::imgPNG);
+    clsImageMMXPrivate::get(source).SetOriginalFormat("original");
     source.setGdiToken(42);
 
     clsImageMMX target;
     ASSERT_TRUE(target.InitializeDIB(3, 2));
     EXPECT_EQ(source.CopyImageTo(&target), &target);
-    EXPECT_EQ(std::memcmp(target.bits(), source.bits(), 24), 0);
+    EXPECT_EQ(std::memcmp(clsImageMMXPrivate::get(target).bits, clsImageMMXPrivate::get(source).bits, 24), 0);
     EXPECT_FALSE(target.Alpha());
     EXPECT_EQ(target.ImageType(), zw::imgPNG);
     EXPECT_EQ(target.gdiToken(), 42);
@@ -86,7 +87,7 @@ TEST(CopyImageTo, EqualSizeCopiesBytesStateAndOptionallyTheCache)
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->Width(), 3);
     EXPECT_EQ(created->gdiToken(), 42);
-    EXPECT_EQ(std::memcmp(created->bits(), source.bits(), 24), 0);
+    EXPECT_EQ(std::memcmp(clsImageMMXPrivate::get(*created).bits, clsImageMMXPrivate::get(source).bits, 24), 0);
 
     clsImageMMX empty;
     EXPECT_EQ(empty.CopyImageTo(&target), nullptr);
@@ -164,7 +165,7 @@ TEST(SwapDIBs, ExchangesBuffersAndCachesOnly)
 {
     clsImageMMX a;
     fillGradient(a, 3, 2);
-    a.SetOriginalFormat("a");
+    clsImageMMXPrivate::get(a).SetOriginalFormat("a");
     a.setTag(1);
     clsImageMMX b;
     ASSERT_TRUE(b.InitializeDIB(5, 1));

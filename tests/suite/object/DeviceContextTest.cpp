@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ TEST(ImageDeviceContext, BufferIsABottomUp32BitDibSection)
     ASSERT_TRUE(image.InitializeDIB(3, 2));
     gdi::DIBSECTION section;
     ASSERT_EQ(gdi::GetObject(image.handle(), sizeof section, &section), int(sizeof section));
-    EXPECT_EQ(section.dsBm.bmBits, image.bits());
+    EXPECT_EQ(section.dsBm.bmBits, clsImageMMXPrivate::get(image).bits);
     EXPECT_EQ(section.dsBmih.biWidth, 3);
     EXPECT_EQ(section.dsBmih.biHeight, 2);
     EXPECT_EQ(section.dsBmih.biBitCount, 32);

@@ -5,10 +5,12 @@
 
 #include <array>
 
+#include "image/object/clsImageMMXPrivate.h"
+
 // The 4 bytes (B, G, R, A) of pixel (x, y), y counted from the top.
 inline uchar* pixelAt(clsImageMMX& image, int x, int y)
 {
-    return image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    return clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
 }
 
 inline void putPixel(clsImageMMX& image, int x, int y, std::array<uchar, 4> bgra)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image/object/clsImageMMXPrivate.h"
+
 TEST(ImageObjectContract, NewObjectIsEmptyAndInitializeGivesZeroedBuffer)
 {
     clsImageMMX image;
@@ -17,7 +19,7 @@ TEST(ImageObjectContract, NewObjectIsEmptyAndInitializeGivesZeroedBuffer)
     EXPECT_EQ(image.ImageType(), zw::imgNone);
     EXPECT_TRUE(image.Alpha());
     for (int i = 0; i < 10 * 5 * 4; ++i)
-        ASSERT_EQ(image.bits()[i], 0);
+        ASSERT_EQ(clsImageMMXPrivate::get(image).bits[i], 0);
 }
 
 TEST(ImageObjectContract, InvalidSizesLeaveTheObjectEmpty)
@@ -37,15 +39,15 @@ TEST(ImageObjectContract, EraseAndDestroyResetState)
 {
     clsImageMMX image;
     ASSERT_TRUE(image.InitializeDIB(2, 2));
-    image.bits()[0] = 7;
-    image.SetImageType(zw::imgPNG);
+    clsImageMMXPrivate::get(image).bits[0] = 7;
+    clsImageMMXPrivate::get(image).SetImageType(zw::imgPNG);
     image.setAlpha(false);
     image.EraseDIB();
-    EXPECT_EQ(image.bits()[0], 0);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits[0], 0);
     EXPECT_EQ(image.ImageType(), zw::imgNone);
     EXPECT_TRUE(image.Alpha());
 
-    image.SetOriginalFormat("cached bytes");
+    clsImageMMXPrivate::get(image).SetOriginalFormat("cached bytes");
     image.DestroyDIB();
     EXPECT_EQ(image.ImageType(), zw::imgError);
     EXPECT_FALSE(image.Alpha());
@@ -57,7 +59,7 @@ TEST(ImageObjectContract, CapabilitiesOfThisPlatform)
     {
         // With Qt's image formats present the raster bridge is enabled and smooths scaling.
         clsImageMMX withBridge;
-        EXPECT_EQ(withBridge.OsCaps(), 1 + 2 + 8 + 64);
+        EXPECT_EQ(clsImageMMXPrivate::get(withBridge).osCaps, 1 + 2 + 8 + 64);
         EXPECT_TRUE(withBridge.isGDIplusEnabled());
         EXPECT_TRUE(withBridge.HighQualityInterpolation());
     }
@@ -65,15 +67,15 @@ TEST(ImageObjectContract, CapabilitiesOfThisPlatform)
     zw::setBridgeDisabled(true);
     clsImageMMX image;
     zw::setBridgeDisabled(false);
-    EXPECT_EQ(image.OsCaps(), 1 + 8 + 64);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).osCaps, 1 + 8 + 64);
     EXPECT_TRUE(image.isAlphaBlendFriendly());
     EXPECT_FALSE(image.isGDIplusEnabled());
     EXPECT_FALSE(image.HighQualityInterpolation());
 
     image.setIsAlphaBlendFriendly(false);
-    EXPECT_EQ(image.OsCaps(), 8 + 64);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).osCaps, 8 + 64);
     image.setIsAlphaBlendFriendly(true);
-    EXPECT_EQ(image.OsCaps(), 1 + 8 + 64);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).osCaps, 1 + 8 + 64);
 
     image.setKeepGDIplusActive(true);
     EXPECT_FALSE(image.KeepGDIplusActive()) << "kept only while the bridge is enabled";

@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsGIF.h>
 
@@ -124,7 +125,7 @@ TEST(Loading, AnimatedGifWithoutTheBridgeGivesFramesButNoPixels)
     // Every image descriptor is a frame: the file holds seven.
     EXPECT_EQ(image.GifCount(), 7);
     EXPECT_TRUE(image.HaveGif());
-    EXPECT_EQ(image.currentGifFrame(), 1);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).currentGifFrame, 1);
     EXPECT_EQ(image.CurrentGif()->FramesCount(), 7);
     EXPECT_EQ(image.Width(), 0);
 }

@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QBuffer>
@@ -86,7 +87,7 @@ TEST(Pictures, PictureOfTheImageRefreshesTheCache)
 {
     clsImageMMX image;
     fillGradient(image, 3, 2);
-    image.SetOriginalFormat("old");
+    clsImageMMXPrivate::get(image).SetOriginalFormat("old");
     const zw::StdPicture picture = image.Picture();
     EXPECT_EQ(image.DataStream(), image.OutputStream());
     ASSERT_FALSE(picture.isNull());

@@ -1,4 +1,5 @@
 #include "ImageFixtures.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(BlockAccess, DefaultsReturnTheBufferAsTwoDimensionalArray)
     EXPECT_EQ(out.columns, 12);
     EXPECT_EQ(out.rows, 2);
     ASSERT_EQ(out.bytes.size(), 24);
-    EXPECT_EQ(std::memcmp(out.bytes.constData(), image.bits(), 24), 0);
+    EXPECT_EQ(std::memcmp(out.bytes.constData(), clsImageMMXPrivate::get(image).bits, 24), 0);
 }
 
 TEST(BlockAccess, TopDownRgb24WordAlignedSubRectangle)

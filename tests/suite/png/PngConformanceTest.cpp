@@ -1,4 +1,5 @@
 #include "PngTestSupport.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -45,7 +46,7 @@ TEST(PngSuiteCorrupt, FailsCleanlyWithoutPixels)
         SCOPED_TRACE(path.toStdString());
         clsImageMMX image;
         decodeStream(readFile(path), image, true);
-        EXPECT_EQ(image.bits(), nullptr);
+        EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
         EXPECT_EQ(image.Width(), 0);
     }
 }
@@ -59,7 +60,7 @@ TEST(PngSuiteCorrupt, WithoutZlibOnlyCrcDamageDecodes)
         decodeStream(readFile(path), image, false);
         const QString name = QFileInfo(path).fileName();
         const bool crcOnlyDamage = name == QLatin1String("xcsn0g01.png") || name == QLatin1String("xhdn0g08.png");
-        EXPECT_EQ(image.bits() != nullptr, crcOnlyDamage);
+        EXPECT_EQ(clsImageMMXPrivate::get(image).bits != nullptr, crcOnlyDamage);
     }
 }
 

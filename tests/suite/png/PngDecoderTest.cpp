@@ -4,6 +4,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QFile>
 #include <QImage>
@@ -26,7 +27,7 @@ QByteArray bytes(std::initializer_list<int> values)
 // Pixel (x, y), y counted from the top, as B, G, R, A.
 QByteArray pixelAt(const clsImageMMX& image, int x, int y)
 {
-    const uchar* p = image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    const uchar* p = clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
     return QByteArray(reinterpret_cast<const char*>(p), 4);
 }
 
@@ -45,11 +46,11 @@ TEST(PngDecoder, NonPngDataIsNotTouched)
 {
     clsImageMMX image;
     image.InitializeDIB(1, 1);
-    image.bits()[0] = 7;
+    clsImageMMXPrivate::get(image).bits[0] = 7;
     clsPNGparser parser;
     const QByteArray gif("GIF89a........................");
     EXPECT_FALSE(parser.LoadStream(gif, image, 0, gif.size(), 0));
-    EXPECT_EQ(image.bits()[0], 7);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits[0], 7);
 }
 
 TEST(PngDecoder, CrcChecksNeedZlibAndSkipZeroCrcs)
@@ -58,13 +59,13 @@ TEST(PngDecoder, CrcChecksNeedZlibAndSkipZeroCrcs)
     const QByteArray damaged = rgbPng(idat, crcOf("IDAT", idat) ^ 1);
     clsImageMMX image;
     EXPECT_TRUE(decodeStream(damaged, image, true));
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_TRUE(decodeStream(damaged, image, false));
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(pixelAt(image, 1, 1), bytes({120, 110, 100, 255}));
 
     EXPECT_TRUE(decodeStream(rgbPng(idat, 0), image, true));
-    EXPECT_NE(image.bits(), nullptr);
+    EXPECT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
 }
 
 TEST(PngDecoder, DamagedZlibWrapperDecodesThroughOwnInflater)
@@ -76,7 +77,7 @@ TEST(PngDecoder, DamagedZlibWrapperDecodesThroughOwnInflater)
     for (const QByteArray& idat : {badHeader, badAdler}) {
         clsImageMMX image;
         EXPECT_TRUE(decodeStream(rgbPng(idat, crcOf("IDAT", idat)), image, true));
-        ASSERT_NE(image.bits(), nullptr);
+        ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
         EXPECT_EQ(pixelAt(image, 0, 0), bytes({30, 20, 10, 255}));
     }
 }
@@ -91,7 +92,7 @@ TEST(PngDecoder, PaletteTransparency)
     clsImageMMX image;
     decodeStream(PngBuilder().header(5, 1, 8, 3).chunk("PLTE", palette).chunk("tRNS", trns).imageData(rows).end().bytes(),
                  image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_TRUE(image.Alpha());
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 0}));
     EXPECT_EQ(pixelAt(image, 1, 0), bytes({0, 64, 0, 64}));
@@ -106,21 +107,21 @@ TEST(PngDecoder, PaletteTransparency)
                      .end()
                      .bytes(),
                  image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_FALSE(image.Alpha());
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 255, 255}));
 
     // An index past the palette fails the load.
     decodeStream(PngBuilder().header(2, 1, 8, 3).chunk("PLTE", palette.left(6)).imageData(bytes({0, 1, 2})).end().bytes(),
                  image, true);
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
 }
 
 TEST(PngDecoder, HalfTransparentPixelIsPremultiplied)
 {
     clsImageMMX image;
     decodeStream(PngBuilder().header(1, 1, 8, 6).imageData(bytes({0, 200, 100, 50, 128})).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({25, 50, 100, 128}));
 }
 
@@ -131,7 +132,7 @@ TEST(PngDecoder, SixteenBitColourKeyComparesHighBytes)
     const QByteArray rows = bytes({0, 0x12, 0, 0x56, 0xFF, 0x9A, 0x01, 0x12, 0, 0x57, 0, 0x9A, 0});
     clsImageMMX image;
     decodeStream(PngBuilder().header(2, 1, 16, 2).chunk("tRNS", trns).imageData(rows).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_TRUE(image.Alpha());
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 0}));
     EXPECT_EQ(pixelAt(image, 1, 0), bytes({0x9A, 0x57, 0x12, 255}));
@@ -171,7 +172,7 @@ TEST(PngDecoder, SynthesisedPalettesAndGreyLevels)
     clsImageMMX image;
     // 2-bit grey: samples 0, 1, 2, 3 in one byte.
     decodeStream(PngBuilder().header(4, 1, 2, 0).imageData(bytes({0, 0x1B})).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     const int greys[] = {0, 85, 170, 255};
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(pixelAt(image, x, 0), bytes({greys[x], greys[x], greys[x], 255}));
@@ -179,11 +180,11 @@ TEST(PngDecoder, SynthesisedPalettesAndGreyLevels)
 
     // Palette images without PLTE: 1 bit is black and white, 2 bits all black.
     decodeStream(PngBuilder().header(2, 1, 1, 3).imageData(bytes({0, 0x40})).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 255}));
     EXPECT_EQ(pixelAt(image, 1, 0), bytes({255, 255, 255, 255}));
     decodeStream(PngBuilder().header(2, 1, 2, 3).imageData(bytes({0, 0x70})).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({0, 0, 0, 255}));
     EXPECT_EQ(pixelAt(image, 1, 0), bytes({0, 0, 0, 255}));
 }
@@ -193,19 +194,19 @@ TEST(PngDecoder, UnknownFilterTypeOnlyFailsInterlacedImages)
     clsImageMMX image;
     // Row 0 filter 5 stays as stored; row 1 Up still adds it.
     decodeStream(PngBuilder().header(1, 2, 8, 0).imageData(bytes({5, 40, 2, 1})).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({40, 40, 40, 255}));
     EXPECT_EQ(pixelAt(image, 0, 1), bytes({41, 41, 41, 255}));
 
     decodeStream(PngBuilder().header(1, 2, 8, 0, 1).imageData(bytes({5, 40, 0, 1})).end().bytes(), image, true);
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
 }
 
 TEST(PngDecoder, InterlacedOnePixelComesFromPassOne)
 {
     clsImageMMX image;
     decodeStream(PngBuilder().header(1, 1, 8, 2, 1).imageData(bytes({0, 1, 2, 3})).end().bytes(), image, true);
-    ASSERT_NE(image.bits(), nullptr);
+    ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
     EXPECT_EQ(pixelAt(image, 0, 0), bytes({3, 2, 1, 255}));
 }
 
@@ -232,7 +233,7 @@ TEST(PngDecoder, StructuralFailuresLeaveNoPixels)
         SCOPED_TRACE(c.name);
         clsImageMMX image;
         EXPECT_TRUE(decodeStream(c.png, image, true));
-        EXPECT_EQ(image.bits(), nullptr);
+        EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
         EXPECT_EQ(image.Width(), 0);
     }
 }

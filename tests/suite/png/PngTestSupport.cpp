@@ -4,6 +4,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/png/clsPNGparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,9 +91,10 @@ bool decodeStream(const QByteArray& png, clsImageMMX& image, bool withZlib)
 
 std::vector<uint8_t> pixelsOf(const clsImageMMX& image)
 {
-    if (!image.bits())
+    if (!clsImageMMXPrivate::get(image).bits)
         return {};
-    return std::vector<uint8_t>(image.bits(), image.bits() + size_t(image.Width()) * image.Height() * 4);
+    return std::vector<uint8_t>(clsImageMMXPrivate::get(image).bits,
+                                clsImageMMXPrivate::get(image).bits + size_t(image.Width()) * image.Height() * 4);
 }
 
 uint32_t crcOf(const char* type, const QByteArray& data)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "image/object/clsImageMMXPrivate.h"
+
 class clsImageMMX;
 
 namespace pngtest {
@@ -76,7 +78,7 @@ void fillImage(clsImageMMX& image, int width, int height, bool alpha, ColorAt co
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t c = color(x, y);
-            uint8_t* p = image.bits() + (size_t(height - 1 - y) * width + x) * 4;
+            uint8_t* p = clsImageMMXPrivate::get(image).bits + (size_t(height - 1 - y) * width + x) * 4;
             p[0] = uint8_t(c);
             p[1] = uint8_t(c >> 8);
             p[2] = uint8_t(c >> 16);

@@ -1,4 +1,5 @@
 #include "RenderTestSupport.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include <zeltwerk2010/StdFont.h>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ void opaque(clsImageMMX& image, int width, int height, std::array<uchar, 4> bgra
     image.InitializeDIB(width, height);
     fill(image, bgra);
     image.setAlpha(false);
-    image.SetImageType(zw::imgBitmap);
+    clsImageMMXPrivate::get(image).SetImageType(zw::imgBitmap);
 }
 
 std::vector<zw::gdi::RECT> rectanglesOf(qintptr region)
@@ -286,7 +287,7 @@ TEST(Resize, ScalesMirrorsAndKeepsState)
     std::copy_n(std::array<uchar, 4>{1, 0, 0, 255}.begin(), 4, pixelAt(image, 0, 0));
     std::copy_n(std::array<uchar, 4>{2, 0, 0, 255}.begin(), 4, pixelAt(image, 1, 0));
     image.setAlpha(false);
-    image.SetImageType(zw::imgBitmap);
+    clsImageMMXPrivate::get(image).SetImageType(zw::imgBitmap);
     image.setTag(42);
     ASSERT_TRUE(image.Resize(4, 2));
     EXPECT_EQ(image.Width(), 4);

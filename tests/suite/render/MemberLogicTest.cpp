@@ -1,6 +1,7 @@
 #include "RenderTestSupport.h"
 
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/StdPicture.h>
@@ -70,7 +71,7 @@ TEST(MemberLogic, LoadPicFromResourceReadsBytesOrPicturesFromTheHost)
     clsImageMMX unknown;
     EXPECT_FALSE(unknown.LoadPicFromResource(8, QStringLiteral("PICS"), &host));
     EXPECT_FALSE(unknown.LoadPicFromResource(9, 2, &host));
-    EXPECT_EQ(unknown.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(unknown).bits, nullptr);
     // Without a host the application's own resources serve, and it has none.
     EXPECT_FALSE(unknown.LoadPicFromResource(7, QStringLiteral("PICS")));
 
@@ -204,7 +205,8 @@ TEST(MemberLogic, DrawTextWithATurnedFontDrawsItLevel)
     ASSERT_EQ(fromTurned.Width(), fromLevel.Width());
     ASSERT_EQ(fromTurned.Height(), fromLevel.Height());
     const qint64 bytes = qint64(fromLevel.Width()) * fromLevel.Height() * 4;
-    EXPECT_TRUE(std::equal(fromLevel.bits(), fromLevel.bits() + bytes, fromTurned.bits()));
+    const uchar* drawnLevel = clsImageMMXPrivate::get(fromLevel).bits;
+    EXPECT_TRUE(std::equal(drawnLevel, drawnLevel + bytes, clsImageMMXPrivate::get(fromTurned).bits));
 
     LOGFONTW after;
     ASSERT_NE(GetObject(turned, sizeof after, &after), 0) << "the caller's font is not deleted";

@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/PixelKernels.h"
 #include "image/render/RenderPipeline.h"
 
@@ -31,7 +32,8 @@ Picture randomPicture(int width, int height, std::mt19937& random)
     image.InitializeDIB(width, height);
     fillRandom(image, random);
     Picture picture{width, height, {}};
-    picture.bytes.assign(image.bits(), image.bits() + qint64(width) * height * 4);
+    picture.bytes.assign(clsImageMMXPrivate::get(image).bits,
+                         clsImageMMXPrivate::get(image).bits + qint64(width) * height * 4);
     return picture;
 }
 

@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 
+#include "image/object/clsImageMMXPrivate.h"
 #include "image/render/RenderPipeline.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,8 @@ TEST(Render, WholeTurnsDrawUnrotatedAndFractionsTakeTheRotationPath)
     const auto half = drawn(0.5f);
     EXPECT_NE(half, straight);
     PixelBuffer canvas;
-    ASSERT_TRUE(RenderPipeline::rotate({image.bits(), 3, 2}, {0, 0, 3, 2}, 3, 2, 0.5f, true, canvas));
+    ASSERT_TRUE(
+        RenderPipeline::rotate({clsImageMMXPrivate::get(image).bits, 3, 2}, {0, 0, 3, 2}, 3, 2, 0.5f, true, canvas));
     Dib24 expected(9, 9);
     expected.fill(10, 20, 30);
     ASSERT_TRUE(image.Render(expected.dc(), 0, 0, 1, 1, 0, 0, 0, 0, 0)) << "opacity 0 draws nothing";
@@ -158,5 +160,5 @@ TEST(Render, AlphaBlendEngineDrawsWhenItQualifies)
     ASSERT_TRUE(image.Render(target.dc(), 1, 1, 3, 3));
     EXPECT_EQ(target.bgr(3, 3), (std::array<uchar, 3>{40, 50, 60}));
     EXPECT_EQ(target.bgr(0, 0), (std::array<uchar, 3>{0, 0, 0}));
-    EXPECT_FALSE(image.bufferSelected()) << "selection state restored";
+    EXPECT_FALSE(clsImageMMXPrivate::get(image).bufferSelected()) << "selection state restored";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/Environment.h>
@@ -13,7 +14,7 @@ namespace rendertest {
 // The 4 bytes (B, G, R, A) of pixel (x, y) of an image object, y from the top.
 inline uchar* pixelAt(clsImageMMX& image, int x, int y)
 {
-    return image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    return clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
 }
 
 inline std::array<uchar, 4> pixel(clsImageMMX& image, int x, int y)

@@ -1,5 +1,6 @@
 #include "RenderTestSupport.h"
 #include "../../support/ScriptedZeltPrompts.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/ZeltPrompt.h>
 
@@ -64,7 +65,7 @@ TEST(SaveToFile, BmpLayoutWithAndWithoutAlpha)
     const QByteArray alpha = fileBytes(alphaPath);
     ASSERT_EQ(alpha.size(), 54 + 24);
     EXPECT_EQ(qFromLittleEndian<quint16>(alpha.constData() + 28), 32);
-    EXPECT_EQ(alpha.mid(54), QByteArray(reinterpret_cast<const char*>(image.bits()), 24));
+    EXPECT_EQ(alpha.mid(54), QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits), 24));
 
     clsImageMMX empty;
     EXPECT_FALSE(empty.SaveToFile(path));

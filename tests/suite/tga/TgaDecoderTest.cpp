@@ -1,6 +1,7 @@
 #include "TgaTestSupport.h"
 
 #include "codecs/tga/clsTGAparser.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
@@ -105,7 +106,7 @@ TEST(TgaDecoder, EveryCorpusFileMatchesImageMagick)
         if (deviation && deviation->packetsCrossRows) {
             ASSERT_TRUE(image.InitializeDIB(1, 1));
             EXPECT_FALSE(decode(bytes, image));
-            EXPECT_EQ(image.bits(), nullptr);
+            EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
             bytes = packetsSplitAtRowEnds(bytes);
         }
         ASSERT_TRUE(decode(bytes, image));
@@ -253,7 +254,7 @@ TEST(TgaDecoder, RunLengthPackets)
         grey.pixels = pixels;
         ASSERT_TRUE(image.InitializeDIB(1, 1));
         EXPECT_FALSE(decode(grey.bytes(), image));
-        EXPECT_EQ(image.bits(), nullptr);
+        EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
         EXPECT_EQ(image.ImageType(), zw::imgError);
     }
 }
@@ -309,7 +310,7 @@ TEST(TgaDecoder, RunLengthClaimBeyondTheInputAllocatesNothing)
     clsImageMMX image;
     ASSERT_TRUE(image.InitializeDIB(1, 1));
     EXPECT_FALSE(decode(file.bytes(), image));
-    EXPECT_EQ(image.bits(), nullptr);
+    EXPECT_EQ(clsImageMMXPrivate::get(image).bits, nullptr);
 }
 
 TEST(TgaDecoder, ReadsFromAnOffsetWithinTheStream)

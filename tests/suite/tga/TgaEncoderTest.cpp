@@ -1,6 +1,7 @@
 #include "TgaTestSupport.h"
 
 #include "../../support/ScriptedZeltPrompts.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/ZeltPrompt.h>
 #include <zeltwerk2010/clsImageMMX.h>
@@ -28,7 +29,7 @@ void fill(clsImageMMX& image, int width, int height, const PixelRule& rule, bool
     ASSERT_TRUE(image.InitializeDIB(width, height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            uchar* p = image.bits() + (qint64(height - 1 - y) * width + x) * 4;
+            uchar* p = clsImageMMXPrivate::get(image).bits + (qint64(height - 1 - y) * width + x) * 4;
             const Bgra c = rule(x, y);
             for (int i = 0; i < 4; ++i)
                 p[i] = uchar(c[i]);

@@ -2,6 +2,7 @@
 
 #include "codecs/tga/clsTGAparser.h"
 #include "image/object/Mod_Y.h"
+#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
@@ -102,13 +103,14 @@ bool decode(const QByteArray& bytes, clsImageMMX& image)
 
 Bgra pixelAt(const clsImageMMX& image, int x, int y)
 {
-    const uchar* p = image.bits() + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
+    const uchar* p = clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
 QByteArray pixelBytes(const clsImageMMX& image)
 {
-    return QByteArray(reinterpret_cast<const char*>(image.bits()), qsizetype(image.Width()) * image.Height() * 4);
+    return QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits),
+                      qsizetype(image.Width()) * image.Height() * 4);
 }
 
 std::optional<Reference> magickReference(const QString& path, bool invertAlpha)
