@@ -52,31 +52,40 @@ QByteArray convertRun(QStringView run)
 }
 }  // namespace
 
-QByteArray toAnsi(const QString& text)
+void appendAnsi(QByteArray& out, QStringView text)
 {
     // Large texts (a CSV export) are mostly direct characters: those are
     // copied, and only the runs between them go through the converter. A
-    // character gives one byte, so the text's length is room enough.
-    QByteArray out(text.size(), Qt::Uninitialized);
-    qsizetype used = 0;
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    // character gives at most one byte, so the text's length is room enough.
+    qsizetype used = out.size();
+    out.resize(used + text.size());
+    char* bytes = out.data();
+    const char16_t* chars = text.utf16();
     qsizetype i = 0;
     while (i < text.size()) {
         if (isDirect(chars[i])) {
-            out[used++] = char(uchar(chars[i++]));
+            bytes[used++] = char(uchar(chars[i++]));
             continue;
         }
         qsizetype end = i + 1;
         while (end < text.size() && !isDirect(chars[end]))
             ++end;
-        const QByteArray converted = convertRun(QStringView(text).mid(i, end - i));
-        if (used + converted.size() + (text.size() - end) > out.size())
+        const QByteArray converted = convertRun(text.mid(i, end - i));
+        if (used + converted.size() + (text.size() - end) > out.size()) {
             out.resize(used + converted.size() + (text.size() - end));
-        std::copy(converted.begin(), converted.end(), out.begin() + used);
+            bytes = out.data();
+        }
+        std::copy(converted.begin(), converted.end(), bytes + used);
         used += converted.size();
         i = end;
     }
     out.truncate(used);
+}
+
+QByteArray toAnsi(const QString& text)
+{
+    QByteArray out;
+    appendAnsi(out, text);
     return out;
 }
 

@@ -3,6 +3,8 @@
 // (log file, report script, CSV): Windows-1252.
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 QByteArray toAnsi(const QString& text);        // characters outside the code page become "?"
+void appendAnsi(QByteArray& out, QStringView text);  // the same, added to out
 QString fromAnsi(const QByteArray& bytes);

@@ -22,11 +22,13 @@ const PagedRows::Page& PagedRows::page(int number)
     if (cached == m_pages.end()) {
         const int first = number * m_pageRows;
         Page fresh{number, {}};
+        if (m_pages.size() >= size_t(CachedPages)) {
+            fresh.rows = std::move(m_pages.back().rows);  // its room serves the new page: a long export reads every page
+            m_pages.pop_back();
+        }
         const int count = std::min(m_pageRows, m_rowCount - first);
         readPage(first, count, fresh.rows);
         assert(fresh.rows.size() == size_t(count));
-        if (m_pages.size() >= size_t(CachedPages))
-            m_pages.pop_back();
         m_pages.push_front(std::move(fresh));
     }
     return m_pages.front();

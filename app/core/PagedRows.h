@@ -23,7 +23,8 @@ public:
     static constexpr int CachedPages = 8;
 
 protected:
-    // Fills rows with the count rows from first on, in order.
+    // Makes rows the count rows from first on, in order; rows may come
+    // holding an earlier page.
     virtual void readPage(int first, int count, std::vector<RowValues>& rows) = 0;
     int pageRows() const { return m_pageRows; }
 

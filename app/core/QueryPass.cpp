@@ -55,32 +55,58 @@ void readRowInto(sqlite3_stmt* statement, RowValues& row)
 // through; a column stops being added up at its first other value.
 class ColumnSums {
 public:
-    explicit ColumnSums(int columns) : m_sums(size_t(columns), ColumnSum{0, -1})
+    // Columns before firstColumn are left to the caller (see setTotal).
+    explicit ColumnSums(int columns, int firstColumn = 0) : m_sums(size_t(columns), ColumnSum{0, -1})
     {
-        for (int c = 0; c < columns; ++c)
-            m_adding.push_back(c);
+        for (int c = firstColumn; c < columns; ++c)
+            m_adding.push_back(Adding{c, c});
     }
 
+    // Each value is fetched once: this runs for every row of a long result.
     void add(sqlite3_stmt* statement, int row)
     {
         for (size_t i = 0; i < m_adding.size();) {
-            const int c = m_adding[i];
-            const int type = sqlite3_column_type(statement, c);
+            const Adding a = m_adding[i];
+            sqlite3_value* value = sqlite3_column_value(statement, a.statementColumn);
+            const int type = sqlite3_value_type(value);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                m_sums[size_t(c)].total += sqlite3_column_double(statement, c);
+                m_sums[size_t(a.column)].total += sqlite3_value_double(value);
                 ++i;
             } else {
-                m_sums[size_t(c)].firstOther = row;
+                m_sums[size_t(a.column)].firstOther = row;
                 m_adding.erase(m_adding.begin() + qsizetype(i));
             }
         }
     }
 
+    // The columns still added up, in order.
+    std::vector<int> adding() const
+    {
+        std::vector<int> columns;
+        for (const Adding& a : m_adding)
+            columns.push_back(a.column);
+        return columns;
+    }
+
+    // From now on the columns still added up are read from a statement that
+    // gives them in order from firstStatementColumn on.
+    void readFrom(int firstStatementColumn)
+    {
+        for (size_t i = 0; i < m_adding.size(); ++i)
+            m_adding[i].statementColumn = firstStatementColumn + int(i);
+    }
+
+    void setTotal(int column, double total) { m_sums[size_t(column)] = ColumnSum{total, -1}; }
+
     std::vector<ColumnSum> take() { return std::move(m_sums); }
 
 private:
+    struct Adding {
+        int column;
+        int statementColumn;
+    };
     std::vector<ColumnSum> m_sums;
-    std::vector<int> m_adding;
+    std::vector<Adding> m_adding;
 };
 
 // Pages read again from the database by the range of their keys.
@@ -180,6 +206,7 @@ protected:
     {
         sqlite3_stmt* query = m_pageQuery.get();
         const ResetOnExit reset{query};
+        rows.clear();
         sqlite3_bind_int64(query, 1, first + 1);  // rowids count from 1 in the order copied
         sqlite3_bind_int64(query, 2, first + count);
         int rc;
@@ -214,34 +241,75 @@ private:
     int m_columns;
 };
 
-// The query again, narrowed to a range of its keys; none when SQLite does
-// not take it that way.
-Statement keyRangeQuery(sqlite3* db, sqlite3_stmt* query, const QString& keyName, int columns)
+// The query's text, ready to go inside brackets.
+QByteArray innerText(sqlite3_stmt* query)
 {
     QByteArray text(sqlite3_sql(query));
     while (!text.isEmpty() && (QChar::isSpace(uchar(text.back())) || text.back() == ';'))
         text.chop(1);  // a semicolon would end the inner query early
-    const QString quotedKey = QLatin1Char('"') + QString(keyName).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
     // Line breaks end a comment closing the query before the bracket.
-    const QByteArray sql = "SELECT * FROM (\n" + text + "\n) WHERE " + quotedKey.toUtf8() + " BETWEEN ?1 AND ?2";
+    return "(\n" + text + "\n)";
+}
+
+QByteArray quotedName(const QString& name)
+{
+    return (QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"')).toUtf8();
+}
+
+Statement prepareReading(sqlite3* db, const QByteArray& sql, int columns)
+{
     sqlite3_stmt* raw = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &raw, nullptr);
-    Statement pageQuery(raw);
-    if (!pageQuery || sqlite3_column_count(raw) != columns || !sqlite3_stmt_readonly(raw))
+    Statement statement(raw);
+    if (!statement || sqlite3_column_count(raw) != columns || !sqlite3_stmt_readonly(raw))
         return nullptr;
-    return pageQuery;
+    return statement;
+}
+
+// The query again, narrowed to a range of its keys; none when SQLite does
+// not take it that way.
+Statement keyRangeQuery(sqlite3* db, sqlite3_stmt* query, const QString& keyName, int columns)
+{
+    return prepareReading(db, "SELECT * FROM " + innerText(query) + " WHERE " + quotedName(keyName) + " BETWEEN ?1 AND ?2", columns);
+}
+
+// The query giving only its key and the columns named, which SQLite steps
+// through faster than whole rows; none when it does not take it or a name
+// is not the column's alone.
+Statement narrowQuery(sqlite3* db, sqlite3_stmt* query, const QStringList& names, const std::vector<int>& columns)
+{
+    std::vector<int> wanted{KeyColumn};
+    wanted.insert(wanted.end(), columns.begin(), columns.end());
+    QByteArrayList picked;
+    for (const int c : wanted) {
+        const auto sameName = [&](const QString& name) { return name.compare(names[c], Qt::CaseInsensitive) == 0; };
+        if (std::count_if(names.begin(), names.end(), sameName) != 1)
+            return nullptr;
+        picked << quotedName(names[c]);
+    }
+    return prepareReading(db, "SELECT " + picked.join(", ") + " FROM " + innerText(query), int(picked.size()));
 }
 
 // Adds the current row's key; false once the keys stop being rising integers.
 bool addKey(sqlite3_stmt* query, std::vector<qint64>& keys)
 {
-    if (sqlite3_column_type(query, KeyColumn) != SQLITE_INTEGER)
+    sqlite3_value* value = sqlite3_column_value(query, KeyColumn);
+    if (sqlite3_value_type(value) != SQLITE_INTEGER)
         return false;
-    const qint64 key = sqlite3_column_int64(query, KeyColumn);
+    const qint64 key = sqlite3_value_int64(value);
     if (!keys.empty() && key <= keys.back())
         return false;
     keys.push_back(key);
     return true;
+}
+
+// The keys added up in order, as the pass would have added their column.
+double keyTotal(const std::vector<qint64>& keys)
+{
+    double total = 0;
+    for (const qint64 key : keys)
+        total += double(key);
+    return total;
 }
 
 Recordset copiedResult(sqlite3_stmt* query, const QStringList& names, int pageRows)
@@ -250,6 +318,46 @@ Recordset copiedResult(sqlite3_stmt* query, const QStringList& names, int pageRo
     ColumnSums sums(int(names.size()));
     std::unique_ptr<PagedRows> rows = CopiedRows::copy(query, int(names.size()), pageRows, sums);
     return Recordset(names, std::move(rows), sums.take());
+}
+
+enum class NarrowPass { Done, NotNarrowed, KeysNotRising };
+
+// Whether the narrow query's current row gives the keys and values the query
+// gave for its row (values of the rows kept only).
+bool sameAsQuery(sqlite3_stmt* narrow, const std::vector<qint64>& keys, const std::vector<RowValues>& firstRows,
+                 const std::vector<int>& summed, int row)
+{
+    if (sqlite3_column_type(narrow, KeyColumn) != SQLITE_INTEGER || sqlite3_column_int64(narrow, KeyColumn) != keys[size_t(row)])
+        return false;
+    if (size_t(row) >= firstRows.size())
+        return true;
+    for (size_t i = 0; i < summed.size(); ++i)
+        if (sqliteValue(narrow, KeyColumn + 1 + int(i)) != firstRows[size_t(row)][size_t(summed[i])])
+            return false;
+    return true;
+}
+
+// Steps the rest of a long result through its narrow query, after the
+// first rows of the query itself, which it must give again alike;
+// otherwise nothing is added (NotNarrowed). Both statements read the same
+// state of the database, the query being still open.
+NarrowPass stepNarrow(sqlite3_stmt* narrow, std::vector<qint64>& keys, const std::vector<RowValues>& firstRows, ColumnSums& sums,
+                      int& count)
+{
+    const std::vector<int> summed = sums.adding();
+    for (int row = 0; row < count; ++row)
+        if (sqlite3_step(narrow) != SQLITE_ROW || !sameAsQuery(narrow, keys, firstRows, summed, row))
+            return NarrowPass::NotNarrowed;
+    sums.readFrom(KeyColumn + 1);
+    int rc;
+    for (; (rc = sqlite3_step(narrow)) == SQLITE_ROW; ++count) {
+        if (!addKey(narrow, keys))
+            return NarrowPass::KeysNotRising;
+        sums.add(narrow, count);
+    }
+    if (rc != SQLITE_DONE)
+        raiseSqliteError(sqlite3_db_handle(narrow));
+    return NarrowPass::Done;
 }
 }  // namespace
 
@@ -278,17 +386,35 @@ Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& name
     const bool pageable = columns > 0 && sqlite3_stmt_readonly(query) && sqlite3_bind_parameter_count(query) == 0;
     std::vector<RowValues> rows;
     std::vector<qint64> keys;
-    ColumnSums sums(columns);
+    // The key column is added up from the keys at the end; the sums serve
+    // only a result read by keys, whose keys are all integers.
+    ColumnSums sums(columns, KeyColumn + 1);
     bool keyed = pageable;
     int count = 0;
     int rc;
-    for (; (rc = sqlite3_step(query)) == SQLITE_ROW; ++count) {
+    while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+        const int row = count++;
+        if (!pageable) {
+            rows.push_back(readRow(query, columns));
+            continue;
+        }
         keyed = keyed && addKey(query, keys);
-        if (!pageable || count < pageRows)
+        if (row < pageRows)
             rows.push_back(readRow(query, columns));
         else if (!keyed)
             return copiedResult(query, names, pageRows);
-        sums.add(query, count);
+        sums.add(query, row);
+        if (row == pageRows) {  // one row past the first page: a long result
+            NarrowPass narrowed = NarrowPass::NotNarrowed;
+            if (const Statement narrow = narrowQuery(db, query, names, sums.adding()))
+                narrowed = stepNarrow(narrow.get(), keys, rows, sums, count);
+            if (narrowed == NarrowPass::KeysNotRising)
+                return copiedResult(query, names, pageRows);
+            if (narrowed == NarrowPass::Done) {
+                rc = SQLITE_DONE;
+                break;
+            }
+        }
     }
     if (rc != SQLITE_DONE)
         raiseSqliteError(db);
@@ -297,6 +423,7 @@ Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& name
     Statement pageQuery = keyRangeQuery(db, query, names[KeyColumn], columns);
     if (!pageQuery)
         return copiedResult(query, names, pageRows);
+    sums.setTotal(KeyColumn, keyTotal(keys));
     auto pages = std::make_unique<KeyedRows>(std::move(keys), pageRows, std::move(pageQuery), columns, std::move(connectionAlive));
     if (!pages->seeksByKey())
         return copiedResult(query, names, pageRows);

@@ -1,8 +1,11 @@
 #pragma once
 // Opening a result set: the query runs once, to its end, so that the row
-// count (and the sums of numeric columns) are known at once. A result of up
-// to one page keeps its rows. A larger one keeps only what finds its rows
-// again, and reads them a page at a time:
+// count (and the sums of numeric columns) are known at once. Past its first
+// page the rows are stepped through, where SQLite takes it, as a query of
+// only the key and the columns being added up, which spares SQLite reading
+// every column of every row. A result of up to one page keeps its rows. A
+// larger one keeps only what finds its rows again, and reads them a page at
+// a time:
 // - the keys of its first column, when that column holds integers rising
 //   from row to row (the lists are ordered by their key); a page is the
 //   query again over one range of keys, so it shows the rows as they are

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/QueryPass.h"
+#include "core/ReadAheadVfs.h"
 
 #include <QFile>
 
@@ -153,7 +154,8 @@ void SqliteConnection::open(const QString& path)
 {
     sqlite3* db = nullptr;
     // One thread uses the connection: SQLite need not lock it on every call.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   ReadAheadVfs::name());
     if (rc != SQLITE_OK) {
         const AppError error(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close_v2(db);

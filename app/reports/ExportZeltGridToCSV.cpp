@@ -10,36 +10,34 @@
 #include <QSaveFile>
 
 namespace {
-void appendValue(QString& csv, const QString& value, bool first)
-{
-    if (!first)
-        csv += QLatin1Char(';');
-    csv += QLatin1Char('"');
-    if (value.contains(QLatin1Char('"')))
-        csv += QString(value).replace(QLatin1Char('"'), QLatin1String("\"\""));
-    else
-        csv += value;
-    csv += QLatin1Char('"');
-}
-}  // namespace
-
-namespace {
 // Rows converted and written at a time: the file grows as it is written and
 // the program holds no more than one batch of text.
 constexpr int BatchRows = 4096;
-constexpr int ExpectedCellChars = 16;
+constexpr int ExpectedCellBytes = 16;
+
+// The value quoted, inner quotes doubled, straight into the file's code page.
+void appendValue(QByteArray& csv, const QString& value, bool first)
+{
+    if (!first)
+        csv += ';';
+    csv += '"';
+    if (value.contains(QLatin1Char('"')))
+        appendAnsi(csv, QString(value).replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    else
+        appendAnsi(csv, value);
+    csv += '"';
+}
 
 [[noreturn]] void failWrite(const QFileDevice& file)
 {
     throw AppError::about(ErrorNumber::PathFileAccess, file.fileName() + QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
 }
 
-void writeAnsi(QIODevice& out, QString& text)
+void writeBatch(QIODevice& out, QByteArray& bytes)
 {
-    const QByteArray bytes = toAnsi(text);
     if (out.write(bytes) != bytes.size())
         throw AppError::about(ErrorNumber::PathFileAccess, out.errorString());
-    text.resize(0);  // keeps its room for the next batch
+    bytes.resize(0);  // keeps its room for the next batch
 }
 }  // namespace
 
@@ -49,20 +47,20 @@ void writeCsv(const ZeltXPListBox& grid, QIODevice& out)
     const QStringList& names = records.columnNames();
     const int fields = int(names.size());
     const int rows = grid.RowCount();
-    QString csv;
-    csv.reserve(qsizetype(BatchRows + 1) * fields * ExpectedCellChars);
+    QByteArray csv;
+    csv.reserve(qsizetype(BatchRows + 1) * fields * ExpectedCellBytes);
     for (int field = 0; field < fields; ++field)
         appendValue(csv, names[field], field == 0);
-    csv += QLatin1String("\r\n");
+    csv += "\r\n";
     for (int row = 0; row < rows; ++row) {
         const std::vector<QVariant> values = records.rowValues(row);
         for (int field = 0; field < fields; ++field)  // the grid's cell text, read in place
             appendValue(csv, cellDisplayText(values[size_t(field)]), field == 0);
-        csv += QLatin1String("\r\n");
+        csv += "\r\n";
         if ((row + 1) % BatchRows == 0)
-            writeAnsi(out, csv);
+            writeBatch(out, csv);
     }
-    writeAnsi(out, csv);
+    writeBatch(out, csv);
 }
 
 QByteArray csvBytes(const ZeltXPListBox& grid)

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cassert>
+
 namespace {
 bool digitsAt(const QString& text, std::initializer_list<int> positions)
 {
@@ -13,7 +15,16 @@ bool digitsAt(const QString& text, std::initializer_list<int> positions)
     return true;
 }
 
-int number(const QString& text, int from, int length) { return QStringView(text).mid(from, length).toInt(); }
+// Only called on characters already found to be digits.
+int number(const QString& text, int from, int length)
+{
+    int value = 0;
+    for (int i = from; i < from + length; ++i) {
+        assert(text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    return value;
+}
 }  // namespace
 
 StoredDate storedDateKind(const QString& text)

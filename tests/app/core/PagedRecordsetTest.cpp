@@ -167,10 +167,20 @@ TEST_F(PagedRecordset, TotalsEqualTheSumOfTheCells)
                               "select id, name, amount from t where amount is not null order by name"}) {
         const Recordset paged = connection.openRecordset(QString::fromUtf8(query));
         double expected = 0;
-        for (const std::vector<QVariant>& row : readWhole(query).rows)
+        double keys = 0;
+        for (const std::vector<QVariant>& row : readWhole(query).rows) {
             expected += row[2].toDouble();
+            keys += row[0].toDouble();
+        }
         EXPECT_EQ(paged.columnTotal(2, plainNumber), expected) << query;
+        EXPECT_EQ(paged.columnTotal(0, plainNumber), keys) << query;
     }
+    // Two columns of one name each keep their own total.
+    const char* const twoNames = "select id, amount as v, id * 2 as v from t where amount is not null order by id";
+    double doubledKeys = 0;
+    for (const std::vector<QVariant>& row : readWhole(twoNames).rows)
+        doubledKeys += row[2].toDouble();
+    EXPECT_EQ(connection.openRecordset(QString::fromUtf8(twoNames)).columnTotal(2, plainNumber), doubledKeys);
     // A value that is no number is converted from its row on; a missing one stops the total.
     run(QStringLiteral("update t set amount = '2,5' where id = 40"));
     const Recordset withText = connection.openRecordset(QStringLiteral("select id, amount from t where amount is not null order by id"));
