@@ -1,7 +1,6 @@
 // The utility object's gradients, simple drawing, XP-style text and fonts.
 #include <zeltwerk2010/IXP.h>
 
-#include "image/render/RowBands.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/text/Ansi.h"
 
@@ -255,15 +254,11 @@ void writeDirect(const DibRows& target, const quint32* ramp, int direction, int 
     const int endColumn = int(std::clamp<qint64>(qint64(target.width) - x, 0, width));
     if (firstColumn >= endColumn)
         return;
-    // Rows in memory order, which the processor streams fastest; a large
-    // gradient in bands of them on several threads, every row being its own.
-    const int columns = endColumn - firstColumn;
-    forEachRowBand(endRow - firstRow, qint64(endRow - firstRow) * columns, [&](int firstBandRow, int endBandRow) {
-        for (int i = firstRow + firstBandRow; i < firstRow + endBandRow; ++i) {
-            const int r = target.topDown ? i : endRow - 1 - (i - firstRow);
-            writeRow(target.row(y + r) + x + firstColumn, ramp, direction, r, height, firstColumn, columns);
-        }
-    });
+    // Rows in memory order, which the processor streams fastest.
+    for (int i = firstRow; i < endRow; ++i) {
+        const int r = target.topDown ? i : endRow - 1 - (i - firstRow);
+        writeRow(target.row(y + r) + x + firstColumn, ramp, direction, r, height, firstColumn, endColumn - firstColumn);
+    }
 }
 
 void copyThroughBuffer(qintptr dc, const quint32* ramp, int direction, int x, int y, int width, int height)
