@@ -11,6 +11,7 @@ struct RecordsetState {
     std::vector<std::vector<QVariant>> rows;  // every row, unless paged
     std::unique_ptr<PagedRows> pages;
     std::map<std::pair<int, int>, QVariant> written;  // cells written on a paged result
+    std::vector<QVariant> overlaid;                   // the last row read with written cells
     std::vector<ColumnSum> sums;                     // empty: nothing added up yet
     int cursor = 0;
 
@@ -173,17 +174,21 @@ QVariant Recordset::cell(int row, int column) const
     return m_state->cell(row, column);
 }
 
-std::vector<QVariant> Recordset::rowValues(int row) const
+const std::vector<QVariant>& Recordset::rowValues(int row) const
 {
     m_state->requireOpen();
     m_state->requireRow(row);
     if (!m_state->pages)
         return m_state->rows[size_t(row)];
-    std::vector<QVariant> values = m_state->pages->row(row);
+    const std::vector<QVariant>& stored = m_state->pages->row(row);
     const auto& written = m_state->written;
-    for (auto w = written.lower_bound({row, 0}); w != written.end() && w->first.first == row; ++w)
-        values[size_t(w->first.second)] = w->second;
-    return values;
+    auto w = written.lower_bound({row, 0});
+    if (w == written.end() || w->first.first != row)
+        return stored;
+    m_state->overlaid = stored;
+    for (; w != written.end() && w->first.first == row; ++w)
+        m_state->overlaid[size_t(w->first.second)] = w->second;
+    return m_state->overlaid;
 }
 
 void Recordset::setCell(int row, int column, const QVariant& value)

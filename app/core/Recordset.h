@@ -64,7 +64,9 @@ public:
     // Whole-table access for the grid and combo controls.
     const QStringList& columnNames() const;
     QVariant cell(int row, int column) const;
-    std::vector<QVariant> rowValues(int row) const;  // every column of a row, read at once
+    // Every column of a row, read at once and in place: valid until the
+    // next read from this result set.
+    const std::vector<QVariant>& rowValues(int row) const;
     void setCell(int row, int column, const QVariant& value);
     int currentRow() const;
     void moveTo(int row);

@@ -53,7 +53,7 @@ void writeCsv(const ZeltXPListBox& grid, QIODevice& out)
         appendValue(csv, names[field], field == 0);
     csv += "\r\n";
     for (int row = 0; row < rows; ++row) {
-        const std::vector<QVariant> values = records.rowValues(row);
+        const std::vector<QVariant>& values = records.rowValues(row);
         for (int field = 0; field < fields; ++field)  // the grid's cell text, read in place
             appendValue(csv, cellDisplayText(values[size_t(field)]), field == 0);
         csv += "\r\n";
