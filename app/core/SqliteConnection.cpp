@@ -51,19 +51,17 @@ AppError readOnlyViolation()
     return AppError(SQLITE_AUTH, QStringLiteral("Istruzione non consentita: la query può soltanto leggere i dati"));
 }
 
+// Reading tables and calling functions.
+bool reads(int action)
+{
+    return action == SQLITE_SELECT || action == SQLITE_READ || action == SQLITE_FUNCTION || action == SQLITE_RECURSIVE;
+}
+
 // Lets a statement read tables and call functions, nothing else: no
 // writes, schema changes, pragmas, attachments or transactions.
 int readOnlyAuthorizer(void*, int action, const char*, const char*, const char*, const char*)
 {
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
-    }
+    return reads(action) ? SQLITE_OK : SQLITE_DENY;
 }
 
 // Binds each value to its "?" mark, slots counted from 1.
@@ -224,12 +222,9 @@ int SqliteConnection::limitedChangesAuthorizer(void* connection, int action, con
                                                const char*)
 {
     const auto* self = static_cast<const SqliteConnection*>(connection);
-    switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
+    if (reads(action))
         return SQLITE_OK;
+    switch (action) {
     case SQLITE_INSERT:
     case SQLITE_UPDATE:
     case SQLITE_DELETE:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -19,19 +20,19 @@ struct Block {
     int height;
 };
 
-// Applies the defaults (0 = image size) and cuts the rectangle to the image.
-// False for a negative origin or an empty result.
-bool clipBlock(int imageWidth, int imageHeight, Block& block)
+// The rectangle of the image's pixels asked for, with the defaults applied
+// (0 = image size) and cut to the image; none without pixels, for a negative
+// origin or an empty result.
+std::optional<Block> pixelBlock(const clsImageMMXPrivate& image, int x, int y, int width, int height)
 {
-    if (block.x < 0 || block.y < 0)
-        return false;
-    if (block.width == 0)
-        block.width = imageWidth;
-    if (block.height == 0)
-        block.height = imageHeight;
-    block.width = std::min(block.width, imageWidth - block.x);
-    block.height = std::min(block.height, imageHeight - block.y);
-    return block.width > 0 && block.height > 0;
+    if (!image.bits || x < 0 || y < 0)
+        return std::nullopt;
+    Block block{x, y, width == 0 ? image.width : width, height == 0 ? image.height : height};
+    block.width = std::min(block.width, image.width - block.x);
+    block.height = std::min(block.height, image.height - block.y);
+    if (block.width <= 0 || block.height <= 0)
+        return std::nullopt;
+    return block;
 }
 
 } // namespace
@@ -78,11 +79,10 @@ bool clsImageMMX::GetDIBbits(zw::ByteArray2D& outStream, bool as2dArray, bool as
                              bool asPreMultiplied) const
 {
     return zw::failSafe(false, [&] {
-        if (!d->bits)
+        const std::optional<Block> clipped = pixelBlock(*d, X, Y, Width, Height);
+        if (!clipped)
             return false;
-        Block block{X, Y, Width, Height};
-        if (!clipBlock(d->width, d->height, block))
-            return false;
+        const Block& block = *clipped;
         const int bytesPerPixel = as32bpp ? 4 : 3;
         const int rowBytes = as32bpp ? block.width * 4
                                      : int(asWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
@@ -132,11 +132,10 @@ bool clsImageMMX::SetDIBbits(const zw::ByteArray2D& inStream, bool isBGRformat, 
                              bool isBottomUp, int dstX, int dstY, int dstWidth, int dstHeight)
 {
     return zw::failSafe(false, [&] {
-        if (!d->bits || !inStream.isAllocated())
+        const std::optional<Block> clipped = pixelBlock(*d, dstX, dstY, dstWidth, dstHeight);
+        if (!clipped || !inStream.isAllocated())
             return false;
-        Block block{dstX, dstY, dstWidth, dstHeight};
-        if (!clipBlock(d->width, d->height, block))
-            return false;
+        const Block& block = *clipped;
         const int bytesPerPixel = is32bpp ? 4 : 3;
         const qint64 rowBytes =
             is32bpp ? qint64(block.width) * 4 : (isWordAligned ? Mod_Y::AlignedScanBytes(24, block.width) : block.width * 3);
@@ -169,11 +168,10 @@ bool clsImageMMX::GetAlphaMask(zw::ByteArray2D& outStream, bool as2dArray, bool 
                                int X, int Y, int Width, int Height) const
 {
     return zw::failSafe(false, [&] {
-        if (!d->bits)
+        const std::optional<Block> clipped = pixelBlock(*d, X, Y, Width, Height);
+        if (!clipped)
             return false;
-        Block block{X, Y, Width, Height};
-        if (!clipBlock(d->width, d->height, block))
-            return false;
+        const Block& block = *clipped;
         const int rowBytes = asWordAligned ? int(Mod_Y::AlignedScanBytes(8, block.width)) : block.width;
         outStream = zw::ByteArray2D::zeroed(rowBytes, block.height);
         if (!as2dArray) {

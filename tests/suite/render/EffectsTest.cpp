@@ -12,14 +12,6 @@ using namespace rendertest;
 
 namespace {
 
-void opaque(clsImageMMX& image, int width, int height, std::array<uchar, 4> bgra)
-{
-    image.InitializeDIB(width, height);
-    fill(image, bgra);
-    image.setAlpha(false);
-    clsImageMMXPrivate::get(image).SetImageType(zw::imgBitmap);
-}
-
 std::vector<zw::gdi::RECT> rectanglesOf(qintptr region)
 {
     const quint32 size = zw::gdi::GetRegionData(region, 0, nullptr);

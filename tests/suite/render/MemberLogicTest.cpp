@@ -16,13 +16,6 @@ using namespace rendertest;
 
 namespace {
 
-void opaque(clsImageMMX& image, int width, int height, std::array<uchar, 4> bgra)
-{
-    image.InitializeDIB(width, height);
-    fill(image, bgra);
-    image.setAlpha(false);
-}
-
 QByteArray bmpOf(const QImage& picture)
 {
     QByteArray bytes;

@@ -30,6 +30,15 @@ inline void fill(clsImageMMX& image, std::array<uchar, 4> bgra)
             std::copy(bgra.begin(), bgra.end(), pixelAt(image, x, y));
 }
 
+// An opaque picture of one colour, as a bitmap loads.
+inline void opaque(clsImageMMX& image, int width, int height, std::array<uchar, 4> bgra)
+{
+    image.InitializeDIB(width, height);
+    fill(image, bgra);
+    image.setAlpha(false);
+    clsImageMMXPrivate::get(image).SetImageType(zw::imgBitmap);
+}
+
 // Random premultiplied pixels; about a quarter transparent, a quarter opaque.
 inline void fillRandom(clsImageMMX& image, std::mt19937& random)
 {
