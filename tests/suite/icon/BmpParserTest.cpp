@@ -22,6 +22,23 @@ QByteArray rows(std::initializer_list<int> bgra)
     return bytes;
 }
 
+// 32-bit data of 2 x 2 pixels, top-down, and what the image holds after
+// loading it.
+struct AlphaCase {
+    const char* name;
+    QByteArray topDown;
+    QByteArray expected;
+    int imageType;
+    bool alpha;
+};
+
+const AlphaCase straightAlpha{"straight alpha", rows({10, 20, 200, 100, 0, 0, 0, 255, 5, 5, 5, 0, 1, 2, 3, 4}),
+                              rows({3, 7, 78, 100, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 4}), zw::imgBmpARGB, true};
+const AlphaCase alphaAllZero{"alpha all zero", rows({10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0}),
+                             rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}), zw::imgBitmap,
+                             false};
+
+
 // Image rows from the top, as B, G, R, A bytes.
 QByteArray topDownPixels(const clsImageMMX& image)
 {
@@ -37,22 +54,13 @@ QByteArray topDownPixels(const clsImageMMX& image)
 
 TEST(BmpParser, ThirtyTwoBitFilesLoadUprightWithTheirAlphaClassified)
 {
-    struct Case {
-        const char* name;
-        QByteArray topDown; // 2 x 2
-        QByteArray expected;
-        int imageType;
-        bool alpha;
-    };
-    const Case cases[] = {
-        {"straight alpha", rows({10, 20, 200, 100, 0, 0, 0, 255, 5, 5, 5, 0, 1, 2, 3, 4}),
-         rows({3, 7, 78, 100, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 4}), zw::imgBmpARGB, true},
+    const AlphaCase cases[] = {
+        straightAlpha,
         {"premultiplied", rows({10, 20, 30, 100, 0, 0, 0, 255, 0, 0, 0, 0, 1, 2, 3, 4}),
          rows({10, 20, 30, 100, 0, 0, 0, 255, 0, 0, 0, 0, 1, 2, 3, 4}), zw::imgBmpPARGB, true},
-        {"alpha all zero", rows({10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0}),
-         rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}), zw::imgBitmap, false},
+        alphaAllZero,
     };
-    for (const Case& c : cases)
+    for (const AlphaCase& c : cases)
         for (bool topDownFile : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.name << (topDownFile ? " top-down" : " bottom-up"));
             clsBMPparser parser;
@@ -225,28 +233,19 @@ QByteArray bitfieldBmp(const MaskedHeader& header, int width, int height, const 
 // 32-bit data; without an alpha mask they are opaque.
 TEST(BmpParser, BitFieldAlphaIsKeptInEveryHeaderAndRowOrder)
 {
-    struct Case {
-        const char* name;
-        QByteArray straight; // 2 x 2, top-down
-        QByteArray expected;
-        int imageType;
-        bool alpha;
-    };
-    const Case cases[] = {
-        {"straight alpha", rows({10, 20, 200, 100, 0, 0, 0, 255, 5, 5, 5, 0, 1, 2, 3, 4}),
-         rows({3, 7, 78, 100, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 4}), zw::imgBmpARGB, true},
+    const AlphaCase cases[] = {
+        straightAlpha,
         {"all opaque", rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}),
          rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}), zw::imgBitmap, false},
-        {"alpha all zero", rows({10, 20, 30, 0, 40, 50, 60, 0, 70, 80, 90, 0, 1, 2, 3, 0}),
-         rows({10, 20, 30, 255, 40, 50, 60, 255, 70, 80, 90, 255, 1, 2, 3, 255}), zw::imgBitmap, false},
+        alphaAllZero,
     };
     for (const MaskedHeader& header : maskedHeaders)
-        for (const Case& c : cases)
+        for (const AlphaCase& c : cases)
             for (bool topDown : {false, true}) {
                 SCOPED_TRACE(testing::Message() << header.name << ", " << c.name << (topDown ? ", top-down" : ""));
                 clsBMPparser parser;
                 clsImageMMX image;
-                ASSERT_TRUE(parser.LoadStream(bitfieldBmp(header, 2, 2, c.straight, topDown), image, 0, 0));
+                ASSERT_TRUE(parser.LoadStream(bitfieldBmp(header, 2, 2, c.topDown, topDown), image, 0, 0));
                 ASSERT_EQ(image.Width(), 2);
                 ASSERT_EQ(image.Height(), 2);
                 EXPECT_EQ(topDownPixels(image), c.expected);
@@ -256,7 +255,7 @@ TEST(BmpParser, BitFieldAlphaIsKeptInEveryHeaderAndRowOrder)
 
     // A 40-byte header with BI_BITFIELDS has three masks and no alpha.
     const MaskedHeader info{"info", 40, 3};
-    QByteArray noAlphaMask = bitfieldBmp(info, 2, 2, cases[0].straight, false);
+    QByteArray noAlphaMask = bitfieldBmp(info, 2, 2, cases[0].topDown, false);
     putU32(noAlphaMask, 66, 0);
     clsBMPparser parser;
     clsImageMMX image;
