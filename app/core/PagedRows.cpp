@@ -14,6 +14,19 @@ const RowValues& PagedRows::row(int index)
     return page(index / m_pageRows).rows[size_t(index % m_pageRows)];
 }
 
+void PagedRows::visitRows(int first, int count, const RowVisitor& visit)
+{
+    assert(first >= 0 && count >= 0 && first + count <= m_rowCount);
+    std::vector<RowCell> cells;
+    for (int index = first; index < first + count; ++index) {
+        const RowValues& values = row(index);
+        cells.assign(values.size(), RowCell());
+        for (size_t c = 0; c < values.size(); ++c)
+            cells[c] = RowCell::held(values[c]);
+        visit(index, cells);
+    }
+}
+
 const PagedRows::Page& PagedRows::page(int number)
 {
     const auto cached = std::find_if(m_pages.begin(), m_pages.end(), [number](const Page& p) { return p.number == number; });

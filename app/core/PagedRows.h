@@ -1,6 +1,8 @@
 #pragma once
 // Rows of a large result set read a page at a time, as they are asked for,
 // with the last few pages kept; the rest stay in the database.
+#include "core/RowCell.h"
+
 #include <QVariant>
 
 #include <deque>
@@ -18,6 +20,9 @@ public:
     int rowCount() const { return m_rowCount; }
     // The row's values; valid until the next call, which may drop its page.
     const RowValues& row(int index);
+    // The rows from first on, in order, handed to visit as they are read:
+    // an export reads every row once and keeps none.
+    virtual void visitRows(int first, int count, const RowVisitor& visit);
 
     // Pages kept at once: enough for a screen and a scroll either way.
     static constexpr int CachedPages = 8;

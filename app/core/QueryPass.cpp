@@ -14,6 +14,10 @@ constexpr int KeyColumn = 0;
 // A page query that steps through more rows than this per page row does not
 // seek by key: the copy serves such a query better.
 constexpr int ScanStepsPerPageRow = 4;
+// Keys whose rows one run of the page query gives while every row is
+// visited: runs long enough to cost nothing, short enough not to hold the
+// database's read lock for the whole visit.
+constexpr int VisitedKeysPerRun = 16384;
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -43,12 +47,6 @@ RowValues readRow(sqlite3_stmt* statement, int columns)
     for (int c = 0; c < columns; ++c)
         row.push_back(sqliteValue(statement, c));
     return row;
-}
-
-void readRowInto(sqlite3_stmt* statement, RowValues& row)
-{
-    for (size_t c = 0; c < row.size(); ++c)
-        row[c] = sqliteValue(statement, int(c));
 }
 
 // Sums of the columns that hold numbers, kept while a query is stepped
@@ -129,31 +127,61 @@ public:
         return steps <= ScanStepsPerPageRow * pageRows();
     }
 
+    void visitRows(int first, int count, const RowVisitor& visit) override
+    {
+        for (int from = first; from < first + count; from += VisitedKeysPerRun)
+            visitKeys(from, std::min(VisitedKeysPerRun, first + count - from), visit);
+    }
+
 protected:
     void readPage(int first, int count, std::vector<RowValues>& rows) override
     {
-        if (m_connectionAlive.expired())
-            throw connectionClosed();
-        sqlite3_stmt* query = m_pageQuery.get();
-        const auto begin = m_keys.begin() + first;
-        const auto end = begin + count;
-        rows.assign(size_t(count), RowValues(size_t(m_columns)));  // a row deleted since reads as nulls
-        const ResetOnExit reset{query};
-        sqlite3_bind_int64(query, 1, *begin);
-        sqlite3_bind_int64(query, 2, *(end - 1));
-        int rc;
-        while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
-            if (sqlite3_column_type(query, KeyColumn) != SQLITE_INTEGER)
-                continue;
-            const auto at = std::lower_bound(begin, end, qint64(sqlite3_column_int64(query, KeyColumn)));
-            if (at != end && *at == sqlite3_column_int64(query, KeyColumn))
-                readRowInto(query, rows[size_t(at - begin)]);  // rows that match only now are not listed
-        }
-        if (rc != SQLITE_DONE)
-            raiseSqliteError(sqlite3_db_handle(query));
+        rows.resize(size_t(count));
+        visitKeys(first, count, [&](int row, std::span<const RowCell> cells) {
+            RowValues& values = rows[size_t(row - first)];
+            values.resize(cells.size());
+            for (size_t c = 0; c < cells.size(); ++c)
+                values[c] = cells[c].toVariant();
+        });
     }
 
 private:
+    // The rows of the keys from first on, from one run of the page query,
+    // which gives them in the order of their keys: a row deleted since reads
+    // as nulls, a row that matches only now is not listed, and of a key met
+    // twice the first row counts.
+    void visitKeys(int first, int count, const RowVisitor& visit)
+    {
+        if (m_connectionAlive.expired())
+            throw connectionClosed();
+        assert(count > 0);
+        sqlite3_stmt* query = m_pageQuery.get();
+        const ResetOnExit reset{query};
+        sqlite3_bind_int64(query, 1, m_keys[size_t(first)]);
+        sqlite3_bind_int64(query, 2, m_keys[size_t(first + count - 1)]);
+        const std::vector<RowCell> deleted(static_cast<size_t>(m_columns));
+        std::vector<RowCell> cells(static_cast<size_t>(m_columns));
+        const int end = first + count;
+        int next = first;
+        int rc = SQLITE_ROW;
+        while (next < end && (rc = sqlite3_step(query)) == SQLITE_ROW) {
+            if (sqlite3_column_type(query, KeyColumn) != SQLITE_INTEGER)
+                continue;
+            const qint64 key = sqlite3_column_int64(query, KeyColumn);
+            for (; next < end && m_keys[size_t(next)] < key; ++next)
+                visit(next, deleted);
+            if (next < end && m_keys[size_t(next)] == key) {
+                for (int c = 0; c < m_columns; ++c)
+                    cells[size_t(c)] = RowCell::fromStatement(query, c);
+                visit(next++, cells);
+            }
+        }
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            raiseSqliteError(sqlite3_db_handle(query));
+        for (; next < end; ++next)
+            visit(next, deleted);
+    }
+
     std::vector<qint64> m_keys;
     Statement m_pageQuery;
     int m_columns;
@@ -266,11 +294,14 @@ Statement prepareReading(sqlite3* db, const QByteArray& sql, int columns)
     return statement;
 }
 
-// The query again, narrowed to a range of its keys; none when SQLite does
-// not take it that way.
+// The query again, narrowed to a range of its keys and in their order,
+// which is the order it gave them in (SQLite sorts nothing for a query
+// ordered by its key); none when SQLite does not take it that way.
 Statement keyRangeQuery(sqlite3* db, sqlite3_stmt* query, const QString& keyName, int columns)
 {
-    return prepareReading(db, "SELECT * FROM " + innerText(query) + " WHERE " + quotedName(keyName) + " BETWEEN ?1 AND ?2", columns);
+    const QByteArray key = quotedName(keyName);
+    return prepareReading(db, "SELECT * FROM " + innerText(query) + " WHERE " + key + " BETWEEN ?1 AND ?2 ORDER BY " + key,
+                          columns);
 }
 
 // The query giving only its key and the columns named, which SQLite steps
@@ -363,19 +394,7 @@ NarrowPass stepNarrow(sqlite3_stmt* narrow, std::vector<qint64>& keys, const std
 
 QVariant sqliteValue(sqlite3_stmt* statement, int column)
 {
-    switch (sqlite3_column_type(statement, column)) {
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(statement, column));
-    case SQLITE_NULL: return QVariant();
-    case SQLITE_BLOB: {
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(statement, column)));
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-    }
-    }
+    return RowCell::fromStatement(statement, column).toVariant();
 }
 
 Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& names, int pageRows, std::weak_ptr<void> connectionAlive)

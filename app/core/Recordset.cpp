@@ -11,7 +11,6 @@ struct RecordsetState {
     std::vector<std::vector<QVariant>> rows;  // every row, unless paged
     std::unique_ptr<PagedRows> pages;
     std::map<std::pair<int, int>, QVariant> written;  // cells written on a paged result
-    std::vector<QVariant> overlaid;                   // the last row read with written cells
     std::vector<ColumnSum> sums;                     // empty: nothing added up yet
     int cursor = 0;
 
@@ -174,21 +173,40 @@ QVariant Recordset::cell(int row, int column) const
     return m_state->cell(row, column);
 }
 
-const std::vector<QVariant>& Recordset::rowValues(int row) const
+void Recordset::visitRows(int first, int count, const RowVisitor& visit) const
 {
     m_state->requireOpen();
-    m_state->requireRow(row);
-    if (!m_state->pages)
-        return m_state->rows[size_t(row)];
-    const std::vector<QVariant>& stored = m_state->pages->row(row);
-    const auto& written = m_state->written;
-    auto w = written.lower_bound({row, 0});
-    if (w == written.end() || w->first.first != row)
-        return stored;
-    m_state->overlaid = stored;
-    for (; w != written.end() && w->first.first == row; ++w)
-        m_state->overlaid[size_t(w->first.second)] = w->second;
-    return m_state->overlaid;
+    const RecordsetState& state = *m_state;
+    if (count <= 0)
+        return;
+    state.requireRow(first);
+    state.requireRow(first + count - 1);
+    std::vector<RowCell> cells;
+    if (!state.pages) {
+        for (int row = first; row < first + count; ++row) {
+            const std::vector<QVariant>& values = state.rows[size_t(row)];
+            cells.assign(values.size(), RowCell());
+            for (size_t c = 0; c < values.size(); ++c)
+                cells[c] = RowCell::held(values[c]);
+            visit(row, cells);
+        }
+        return;
+    }
+    if (state.written.empty()) {
+        state.pages->visitRows(first, count, visit);
+        return;
+    }
+    state.pages->visitRows(first, count, [&](int row, std::span<const RowCell> read) {
+        auto w = state.written.lower_bound({row, 0});
+        if (w == state.written.end() || w->first.first != row) {
+            visit(row, read);
+            return;
+        }
+        cells.assign(read.begin(), read.end());
+        for (; w != state.written.end() && w->first.first == row; ++w)
+            cells[size_t(w->first.second)] = RowCell::held(w->second);
+        visit(row, cells);
+    });
 }
 
 void Recordset::setCell(int row, int column, const QVariant& value)

@@ -4,6 +4,8 @@
 // rows; a large one holds only what finds them again and reads them a page
 // at a time (see QueryPass). Copies share one state (cursor included), the
 // way every holder of a result set sees the same object.
+#include "core/RowCell.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,9 +66,10 @@ public:
     // Whole-table access for the grid and combo controls.
     const QStringList& columnNames() const;
     QVariant cell(int row, int column) const;
-    // Every column of a row, read at once and in place: valid until the
-    // next read from this result set.
-    const std::vector<QVariant>& rowValues(int row) const;
+    // The rows from first on in order, as the grid shows them, read
+    // straight from the database where it can: the way to read all of a
+    // long result once.
+    void visitRows(int first, int count, const RowVisitor& visit) const;
     void setCell(int row, int column, const QVariant& value);
     int currentRow() const;
     void moveTo(int row);

@@ -7,45 +7,79 @@
 #include <cassert>
 
 namespace {
-bool digitsAt(const QString& text, std::initializer_list<int> positions)
+// The date rules read QString and ASCII bytes alike, one character at a time.
+char16_t unit(const QString& text, qsizetype at) { return text[at].unicode(); }
+char16_t unit(QLatin1StringView text, qsizetype at) { return char16_t(uchar(text[at].toLatin1())); }
+
+template <typename Text>
+bool digitsAt(const Text& text, std::initializer_list<int> positions)
 {
     for (int p : positions)
-        if (text[p] < QLatin1Char('0') || text[p] > QLatin1Char('9'))
+        if (unit(text, p) < u'0' || unit(text, p) > u'9')
             return false;
     return true;
 }
 
 // Only called on characters already found to be digits.
-int number(const QString& text, int from, int length)
+template <typename Text>
+int number(const Text& text, int from, int length)
 {
     int value = 0;
     for (int i = from; i < from + length; ++i) {
-        assert(text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'));
-        value = value * 10 + (text[i].unicode() - u'0');
+        assert(unit(text, i) >= u'0' && unit(text, i) <= u'9');
+        value = value * 10 + (unit(text, i) - u'0');
     }
     return value;
 }
-}  // namespace
 
-StoredDate storedDateKind(const QString& text)
+template <typename Text>
+StoredDate dateKind(const Text& text)
 {
     // A quick shape test first: the grid asks this of every text cell it draws.
     const qsizetype length = text.size();
     if (length != 10 && length != 19)
         return StoredDate::None;
-    if (text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-') || !digitsAt(text, {0, 1, 2, 3, 5, 6, 8, 9}))
+    if (unit(text, 4) != u'-' || unit(text, 7) != u'-' || !digitsAt(text, {0, 1, 2, 3, 5, 6, 8, 9}))
         return StoredDate::None;
     if (!QDate::isValid(number(text, 0, 4), number(text, 5, 2), number(text, 8, 2)))
         return StoredDate::None;
     if (length == 10)
         return StoredDate::Date;
-    if (text[10] != QLatin1Char(' ') || text[13] != QLatin1Char(':') || text[16] != QLatin1Char(':')
-        || !digitsAt(text, {11, 12, 14, 15, 17, 18}))
+    if (unit(text, 10) != u' ' || unit(text, 13) != u':' || unit(text, 16) != u':' || !digitsAt(text, {11, 12, 14, 15, 17, 18}))
         return StoredDate::None;
     const int hour = number(text, 11, 2), minute = number(text, 14, 2), second = number(text, 17, 2);
     if (!QTime::isValid(hour, minute, second))
         return StoredDate::None;
     return hour == 0 && minute == 0 && second == 0 ? StoredDate::Date : StoredDate::DateTime;
+}
+
+// The stored text rearranged into "dd-mm-yyyy[ hh:mm:ss]": every cell of a
+// date column passes here, so the characters are moved rather than parsed
+// and printed again.
+template <typename Out, typename Text>
+void appendRearrangedDate(Out& out, const Text& stored, bool withTime)
+{
+    out.append(stored.sliced(8, 2)).append('-');
+    out.append(stored.sliced(5, 2)).append('-');
+    out.append(stored.sliced(0, 4));
+    if (withTime)
+        out.append(stored.sliced(10, 9));
+}
+}  // namespace
+
+StoredDate storedDateKind(const QString& text) { return dateKind(text); }
+
+StoredDate storedDateKind(QLatin1StringView text) { return dateKind(text); }
+
+void appendDisplayedDate(QByteArray& out, QLatin1StringView stored, StoredDate kind)
+{
+    assert(kind != StoredDate::None && kind == storedDateKind(stored));
+    appendRearrangedDate(out, QByteArrayView(stored.data(), stored.size()), kind == StoredDate::DateTime);
+}
+
+QByteArray realDigits(double number)
+{
+    return QByteArray::number(number, 'g', 15);
 }
 
 std::optional<QDateTime> storedDateTime(const QString& text)
@@ -60,25 +94,18 @@ std::optional<QDateTime> storedDateTime(const QString& text)
 bool hasTimeOfDay(const QDateTime& moment) { return moment.time() != QTime(0, 0); }
 
 namespace {
-// The stored text rearranged into "dd-mm-yyyy[ hh:mm:ss]": every cell of a
-// date column passes here, so the characters are moved rather than parsed
-// and printed again.
 QString displayedDate(const QString& stored, bool withTime)
 {
     QString text;
     text.reserve(withTime ? 19 : 10);
-    text.append(QStringView(stored).mid(8, 2)).append(QLatin1Char('-'));
-    text.append(QStringView(stored).mid(5, 2)).append(QLatin1Char('-'));
-    text.append(QStringView(stored).mid(0, 4));
-    if (withTime)
-        text.append(QStringView(stored).mid(10, 9));
+    appendRearrangedDate(text, QStringView(stored), withTime);
     return text;
 }
 
 QString localeNumber(double number)
 {
     // Shortest round-trip digits; only the decimal separator is the locale's.
-    QString text = QString::number(number, 'g', 15);
+    QString text = QString::fromLatin1(realDigits(number));
     const QString point = QLocale().decimalPoint();
     if (point != QLatin1String("."))
         text.replace(QLatin1Char('.'), point);

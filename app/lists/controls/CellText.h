@@ -12,6 +12,12 @@
 // its time is not midnight.
 enum class StoredDate { None, Date, DateTime };
 StoredDate storedDateKind(const QString& text);
+StoredDate storedDateKind(QLatin1StringView text);  // the same for ASCII text
+// A stored date of the kind found above as the grid shows it, added to out.
+void appendDisplayedDate(QByteArray& out, QLatin1StringView stored, StoredDate kind);
+// A real number's digits as the grid shows them before the locale's point
+// replaces ".": the shortest that read back the same, at most 15.
+QByteArray realDigits(double number);
 
 // The date-time of a text in the database's storage form, when it is one.
 std::optional<QDateTime> storedDateTime(const QString& text);

@@ -82,11 +82,27 @@ protected:
         return whole;
     }
 
+    // Every row visited in order, as an export reads them.
+    static void expectSameVisit(const Recordset& paged, const Reference& whole, const std::string& what)
+    {
+        size_t visited = 0;
+        paged.visitRows(0, paged.RecordCount(), [&](int row, std::span<const RowCell> cells) {
+            ASSERT_EQ(size_t(row), visited) << what;
+            ASSERT_LT(visited, whole.rows.size()) << what;
+            ASSERT_EQ(cells.size(), whole.names.size()) << what;
+            for (size_t c = 0; c < cells.size(); ++c)
+                ASSERT_EQ(cells[c].toVariant(), whole.rows[visited][c]) << what << " row " << row << " column " << c;
+            ++visited;
+        });
+        EXPECT_EQ(visited, whole.rows.size()) << what;
+    }
+
     // Reads the cells backwards, then forwards (pages dropped and read again), then by the cursor.
     static void expectSame(Recordset paged, const Reference& whole, const std::string& what)
     {
         ASSERT_EQ(paged.RecordCount(), int(whole.rows.size())) << what;
         ASSERT_EQ(paged.columnNames(), whole.names) << what;
+        expectSameVisit(paged, whole, what);
         const int columns = int(whole.names.size());
         for (int row = paged.RecordCount() - 1; row >= 0; --row)
             for (int c = 0; c < columns; ++c)
@@ -229,6 +245,32 @@ TEST_F(PagedRecordset, WrittenValuesOutliveTheirPageAndCountInTheTotal)
     for (int row = paged.RecordCount() - 1; row >= 0; --row)  // every page read again
         paged.cell(row, 0);
     EXPECT_EQ(paged.cell(30, 1).toDouble(), 1000.0);
-    EXPECT_EQ(paged.rowValues(30)[1].toDouble(), 1000.0);
+    int visited = 0;
+    paged.visitRows(30, 1, [&](int row, std::span<const RowCell> cells) {
+        EXPECT_EQ(row, 30);
+        EXPECT_EQ(cells[1].toVariant().toDouble(), 1000.0);
+        ++visited;
+    });
+    EXPECT_EQ(visited, 1);
     EXPECT_DOUBLE_EQ(paged.columnTotal(1, plainNumber), before - old + 1000.0);
+}
+
+// A visit longer than one run of the page query: rows deleted and changed
+// after the query ran, in every run, keep their places.
+TEST_F(PagedRecordset, VisitingALongResultReadsItInRunsOfKeys)
+{
+    constexpr int LongRows = 40000;
+    run(QStringLiteral("create table long (id integer primary key, v text);"
+                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+                       " insert into long select i, 'riga ' || i from n;").arg(LongRows));
+    const char* const query = "select id, v from long order by id";
+    const Recordset paged = connection.openRecordset(QString::fromUtf8(query));
+    connection.execute(QStringLiteral("delete from long where id % 5000 = 1 or id = %1").arg(LongRows));
+    connection.execute(QStringLiteral("update long set v = 'cambiata' where id % 7000 = 3"));
+    Reference expected = readWhole("select id, v from long order by id");
+    for (int row = 0; row < LongRows; ++row)
+        if (row % 5000 == 0 || row == LongRows - 1)
+            expected.rows.insert(expected.rows.begin() + row, std::vector<QVariant>(2));
+    ASSERT_EQ(paged.RecordCount(), LongRows);
+    expectSameVisit(paged, expected, query);
 }

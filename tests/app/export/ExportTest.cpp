@@ -331,3 +331,29 @@ TEST_F(Export, AListReadAPageAtATimeWritesTheSameFiles)
     GridExport::toXml(grid, path("whole.xml"));
     EXPECT_EQ(read(path("paged.xml")), read(path("whole.xml")));
 }
+
+// A long list's CSV is written from the values as SQLite gives them; every
+// kind of value must come out as the grid's text, as from a list held whole.
+TEST_F(Export, CsvOfAListReadFromTheDatabaseHasTheGridsTextOfEveryValue)
+{
+    const char* const values[] = {
+        "0", "-9223372036854775808", "42", "0.1", "-0.0", "1e21", "1e-7", "1234.5", "-1452.98",
+        "'semplice'", "'un \"titolo\" tra virgolette'", "'Caffè'", "'€ 5'", "'😀'", "''", "'riga 1' || char(13, 10) || 'riga 2'",
+        "'2024-03-05'", "'2024-03-05 00:00:00'", "'2024-03-05 12:34:56'", "'2024-02-30'", "'2024-03-05 25:00:00'",
+        "'2024-03-05T12:34:56'", "'2024-3-05'", "x'00ff'", "x'41'", "null",
+    };
+    gDbExecute(QStringLiteral("create table valori (id integer primary key, v, w)"));
+    int id = 0;
+    for (const char* value : values)
+        gDbExecute(QStringLiteral("insert into valori values (%1, %2, %2)").arg(++id).arg(QString::fromUtf8(value)));
+    const QString query = QStringLiteral("select id, v, w as \"Testo \"\"w\"\"\" from valori order by id");
+    gDbConnection->setPageRows(4);
+    ZeltXPListBox paged;
+    paged.LoadRecordset(gDbConnection->openRecordset(query), QString());
+    SqliteConnection whole;
+    whole.open(dbPath());
+    grid.LoadRecordset(whole.openRecordset(query), QString());
+    ASSERT_EQ(paged.RowCount(), id);
+    EXPECT_EQ(csvBytes(paged), csvBytes(grid));
+    EXPECT_TRUE(csvBytes(paged).contains("\"13\";\"\x80 5\";\"\x80 5\"\r\n\"14\";\"?\";\"?\"\r\n"));
+}
