@@ -1,5 +1,6 @@
 #include "BenchRatio.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -29,18 +30,32 @@ std::vector<FixedRatio>& fixedRatios()
     return list;
 }
 
-// Keeps the console output and remembers each run's time per iteration.
+// Keeps the console output and remembers each run's time per iteration;
+// a benchmark repeated counts by the median of its runs.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> timePerIteration;
-
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                timePerIteration[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+                m_times[run.benchmark_name()].push_back(run.real_accumulated_time / double(run.iterations));
         ConsoleReporter::ReportRuns(runs);
     }
+
+    // The median time per iteration, or a negative value when it never ran.
+    double medianTime(const std::string& name) const
+    {
+        const auto found = m_times.find(name);
+        if (found == m_times.end())
+            return -1;
+        std::vector<double> times = found->second;
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> m_times;
 };
 
 } // namespace
@@ -55,20 +70,31 @@ void reportRatio(const std::string& name, double value, double target)
     fixedRatios().push_back({name, value, target});
 }
 
-int runBenchmarksWithRatios(int argc, char** argv)
+int runBenchmarksWithRatios(int argc, char** argv, Repetitions repetitions)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repeated runs of ours and of the reference take turns in random order,
+    // so a busy moment of the machine falls on either side alike.
+    std::string repeat = "--benchmark_repetitions=" + std::to_string(repetitions.count);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    std::string minimumTime = "--benchmark_min_time=" + std::to_string(repetitions.secondsPerRun);
+    std::vector<char*> arguments{argv[0]};
+    if (repetitions.count > 1)
+        arguments.insert(arguments.end(), {repeat.data(), interleave.data(), minimumTime.data()});
+    arguments.insert(arguments.end(), argv + 1, argv + argc);  // the caller's own flags win
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (const Comparison& c : comparisons()) {
-        const auto ours = reporter.timePerIteration.find(c.ours);
-        const auto reference = reporter.timePerIteration.find(c.reference);
-        if (ours == reporter.timePerIteration.end() || reference == reporter.timePerIteration.end() || reference->second <= 0) {
+        const double ours = reporter.medianTime(c.ours);
+        const double reference = reporter.medianTime(c.reference);
+        if (ours < 0 || reference <= 0) {
             std::printf("ratio %s missing target %.2f\n", c.name.c_str(), c.target);
             continue;
         }
-        std::printf("ratio %s %.3f target %.2f\n", c.name.c_str(), ours->second / reference->second, c.target);
+        std::printf("ratio %s %.3f target %.2f\n", c.name.c_str(), ours / reference, c.target);
     }
     for (const FixedRatio& r : fixedRatios())
         std::printf("ratio %s %.3f target %.2f\n", r.name.c_str(), r.value, r.target);

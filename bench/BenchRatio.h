@@ -13,6 +13,12 @@ namespace bench {
 void compare(const std::string& name, const std::string& ours, const std::string& reference, double target);
 // A ratio computed by the benchmark itself (a size, say), printed as is.
 void reportRatio(const std::string& name, double value, double target);
-int runBenchmarksWithRatios(int argc, char** argv);
+// Runs of each benchmark, of at least secondsPerRun each; more than one
+// and each counts by its median.
+struct Repetitions {
+    int count = 1;
+    double secondsPerRun = 0.5;
+};
+int runBenchmarksWithRatios(int argc, char** argv, Repetitions repetitions = {});
 
 } // namespace bench

@@ -79,6 +79,9 @@ void BM_QLinearGradient(benchmark::State& state)
 
 } // namespace
 
+// Each fill takes a millisecond or less: short runs, many of them.
+constexpr bench::Repetitions Repeated{15, 0.1};
+
 BENCHMARK(BM_XPaintGradient)->Arg(Horizontal)->Arg(Vertical)->Arg(Diagonal)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QLinearGradient)->Arg(Horizontal)->Arg(Vertical)->Arg(Diagonal)->Unit(benchmark::kMillisecond);
 
@@ -89,5 +92,5 @@ int main(int argc, char** argv)
     bench::compare("XPaintGradientHorizontal", "BM_XPaintGradient/0", "BM_QLinearGradient/0", 1.0);
     bench::compare("XPaintGradientVertical", "BM_XPaintGradient/1", "BM_QLinearGradient/1", 1.0);
     bench::compare("XPaintGradientDiagonal", "BM_XPaintGradient/2", "BM_QLinearGradient/2", 1.0);
-    return bench::runBenchmarksWithRatios(argc, argv);
+    return bench::runBenchmarksWithRatios(argc, argv, Repeated);
 }
