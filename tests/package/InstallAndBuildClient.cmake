@@ -1,6 +1,7 @@
 # Installs the built library into a fresh prefix, then configures, builds and
 # runs the outside client against that prefix, and checks the pkg-config file.
-# Variables: BUILD_DIR, CLIENT_DIR, WORK_DIR, GENERATOR.
+# Then the installed zwimage runs a command of its module.
+# Variables: BUILD_DIR, CLIENT_DIR, WORK_DIR, GENERATOR, CORPUS_DIR.
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -31,4 +32,9 @@ endif()
 run(pkg-config --libs zeltwerk2010)
 if(NOT output MATCHES "-lzeltwerk2010")
   message(FATAL_ERROR "pkg-config --libs gives ${output}")
+endif()
+
+run(${prefix}/bin/zwimage info ${CORPUS_DIR}/gif/255-codes.gif)
+if(NOT output MATCHES "format: GIF")
+  message(FATAL_ERROR "the installed zwimage gives ${output}")
 endif()

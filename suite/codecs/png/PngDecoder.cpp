@@ -5,11 +5,11 @@
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/PngRowFilter.h"
+#include "codecs/common/DecodeTarget.h"
 #include "image/object/PremultipliedAlpha.h"
-#include "image/object/clsImageMMXPrivate.h"
 #include "platform/LargePages.h"
 
-#include <zeltwerk2010/clsImageMMX.h>
+#include <zeltwerk2010/ImageTypes.h>
 
 #include <QtEndian>
 
@@ -102,9 +102,10 @@ unsigned filterStep(int colorType, int bitDepth)
 
 PngDecoder::PngDecoder(std::optional<ZlibBinding> zlib) : m_zlib(std::move(zlib)) {}
 
-bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
+bool PngDecoder::decode(PngChunkReader& reader, DecodeTarget& target)
 {
-    host.DestroyDIB();
+    target.release();
+    m_unknownFilter = false;
     if (!walkChunks(reader) || !m_headerSeen || m_compressed.empty() || !supportedPairing())
         return false;
     const qint64 rawSize = expectedRawSize();
@@ -119,15 +120,15 @@ bool PngDecoder::decode(PngChunkReader& reader, clsImageMMX& host)
     prepareTransparency();
     buildIndexedLookup();
     // Every pixel is written below, so the new image is not cleared first.
-    if (!clsImageMMXPrivate::get(host).InitializeUnclearedDIB(m_header.width, m_header.height))
+    uchar* const bits = target.allocate(m_header.width, m_header.height);
+    if (!bits)
         return false;
-    if (!decodePasses(raw, host)) {
-        host.DestroyDIB();
+    if (!decodePasses(raw, bits)) {
+        target.release();
         return false;
     }
     const int type = m_header.colorType;
-    host.setAlpha(type == png::kGreyAlpha || type == png::kTrueColorAlpha || m_transparencyKey != -1);
-    clsImageMMXPrivate::get(host).SetImageType(zw::imgPNG);
+    target.finish(type == png::kGreyAlpha || type == png::kTrueColorAlpha || m_transparencyKey != -1, zw::imgPNG);
     return true;
 }
 
@@ -321,7 +322,7 @@ void PngDecoder::buildIndexedLookup()
     }
 }
 
-bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
+bool PngDecoder::decodePasses(RawBuffer& raw, uchar* const bits)
 {
     const StoreFence fence;
     const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
@@ -329,11 +330,10 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
     const bool interlaced = m_header.interlace == 1;
     const std::vector<uchar> zeroRow(size_t(rowBytes(m_header.width, bpp)), 0);
     const qint64 stride = qint64(m_header.width) * 4;
-    uchar* const bits = clsImageMMXPrivate::get(host).bits;
 
     uchar* cursor = raw.bytes.get();
     const uchar* const rawEnd = cursor + raw.size;
-    ZW_INVARIANT(host.Width() == m_header.width && host.Height() == m_header.height);
+    ZW_INVARIANT(bits != nullptr);
     ZW_INVARIANT(qint64(raw.size) == expectedRawSize());
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
@@ -352,8 +352,11 @@ bool PngDecoder::decodePasses(RawBuffer& raw, clsImageMMX& host)
             const int filter = cursor[0];
             uchar* row = cursor + 1;
             // An unknown filter leaves a row of a plain image as stored.
-            if (!png::unfilterRow(filter, row, above, length, step) && interlaced)
-                return false;
+            if (!png::unfilterRow(filter, row, above, length, step)) {
+                m_unknownFilter = true;
+                if (interlaced)
+                    return false;
+            }
             const int y = pass.firstRow + r * pass.rowStep;
             ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
             uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;

@@ -9,19 +9,22 @@
 #include <optional>
 #include <vector>
 
-class clsImageMMX;
+class DecodeTarget;
 class PngChunkReader;
 struct PngChunk;
 
-// Decodes the chunks after a PNG signature into an image object: every
-// colour type and bit depth, Adam7, tRNS; 8 bits per channel, premultiplied.
+// Decodes the chunks after a PNG signature into a picture: every colour
+// type and bit depth, Adam7, tRNS; 8 bits per channel, premultiplied.
 class PngDecoder {
 public:
     // With zlib: "uncompress" first and CRC checks; the own inflater always backs it up.
     explicit PngDecoder(std::optional<ZlibBinding> zlib);
 
-    // True when the image holds the decoded pixels; on failure it holds none.
-    bool decode(PngChunkReader& reader, clsImageMMX& host);
+    // True when the target holds the decoded pixels; on failure it holds none.
+    bool decode(PngChunkReader& reader, DecodeTarget& target);
+    // Whether a row of the last image decoded named an unknown filter (its
+    // bytes were then taken as stored).
+    bool metUnknownFilter() const { return m_unknownFilter; }
 
 private:
     struct Header {
@@ -48,7 +51,7 @@ private:
     bool decompress(RawBuffer& raw) const;
     void prepareTransparency();
     void buildIndexedLookup();
-    bool decodePasses(RawBuffer& raw, clsImageMMX& host);
+    bool decodePasses(RawBuffer& raw, uchar* bits);
     // Streaming stores suit rows of consecutive pixels (steps of 4 bytes).
     template <bool Streaming>
     bool convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
@@ -58,6 +61,7 @@ private:
     std::optional<ZlibBinding> m_zlib;
     Header m_header;
     bool m_headerSeen = false;
+    bool m_unknownFilter = false;
     std::vector<uchar> m_palette;
     std::vector<uchar> m_transparency;
     bool m_transparencySeen = false;

@@ -4,6 +4,7 @@
 #include "codecs/png/PngDecoder.h"
 #include "codecs/png/PngFormat.h"
 #include "image/bridge/clsGDIPlus.h"
+#include "image/object/ImageDecodeTarget.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -32,7 +33,8 @@ void decodeInto(PngChunkReader& reader, clsImageMMX& host, QString& pendingError
 {
     try {
         PngDecoder decoder(ZlibBinding::forDecoding());
-        decoder.decode(reader, host);
+        ImageDecodeTarget target(host);
+        decoder.decode(reader, target);
     } catch (const std::bad_alloc&) {
         host.DestroyDIB();
         pendingError = QStringLiteral("Out of memory");

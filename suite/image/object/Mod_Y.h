@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/object/Mod_YAlpha.h"
+
 #include <zeltwerk2010/StdPicture.h>
 
 #include <QByteArray>
@@ -19,12 +21,6 @@ qint64 AlignedScanBytes(int bitsPerPixel, int width);
 
 // Reverses the four bytes of a 32-bit value.
 qint32 SwapBytes32(qint32 value);
-
-// Classifies 32-bit B,G,R,A data of unknown alpha meaning. `imageType` is in/out:
-// -1 on entry skips the scan (opaque); on return 1 (opaque), 6 (straight alpha)
-// or 7 (premultiplied). With `apply`, opaque data gets alpha 255 everywhere and
-// straight data is premultiplied in place. Returns whether the image has alpha.
-bool ClassifyAlpha(uchar* pixels, qint64 pixelCount, bool apply, int& imageType);
 
 // Weights of grey = wR * R + wG * G + wB * B for an eGrayScaleFormulas value;
 // unknown formulas take the NTSC/PAL weights.

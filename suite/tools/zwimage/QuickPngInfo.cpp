@@ -1,0 +1,252 @@
+#include "QuickPngInfo.h"
+
+#include "codecs/common/DecodeTarget.h"
+#include "codecs/png/PngChunkReader.h"
+#include "codecs/png/PngDecoder.h"
+#include "codecs/png/PngFormat.h"
+#include "image/object/Mod_YAlpha.h"
+
+#include <zeltwerk2010/ImageTypes.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <zlib.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The image object reads no smaller file.
+constexpr qint64 MinimumFileBytes = 57;
+// Start-up weighs only with small files; larger ones go to the image object.
+constexpr qint64 MaximumFileBytes = qint64(1) << 20;
+constexpr qint64 MaximumPixels = qint64(4) << 20;
+// The bridge rounds 16-bit samples to 8 bits its own way.
+constexpr int MaximumBitDepth = 8;
+constexpr int HeaderBytes = 13;
+constexpr int ChunkOverhead = 12;  // length, type, CRC
+constexpr int MaximumPaletteEntries = 256;
+constexpr quint32 MaximumChunkLength = 0x7FFFFFFFu;
+constexpr quint32 LowerCaseBit = 0x20;
+constexpr int GreyKeyBytes = 2;
+constexpr int ColourKeyBytes = 6;
+
+struct Chunk {
+    quint32 type;
+    const uchar* data;
+    quint32 length;
+};
+
+struct Header {
+    int width, height, bitDepth, colourType, interlace;
+};
+
+bool isLetter(uchar c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isCritical(quint32 type)
+{
+    return !((type >> 24) & LowerCaseBit);
+}
+
+// The chunks of the file in order, each with its CRC right and nothing after
+// IEND; none when the file is not laid out so.
+std::optional<std::vector<Chunk>> chunksOf(const QByteArray& file)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(file.constData());
+    const qint64 size = file.size();
+    if (!png::hasSignature(bytes, size))
+        return std::nullopt;
+    std::vector<Chunk> chunks;
+    qint64 position = qint64(png::kSignature.size());
+    while (position < size) {
+        if (size - position < ChunkOverhead)
+            return std::nullopt;
+        const quint32 length = png::readBE32(bytes + position);
+        if (length > MaximumChunkLength || qint64(length) > size - position - ChunkOverhead)
+            return std::nullopt;
+        const uchar* typeAndData = bytes + position + 4;
+        if (!isLetter(typeAndData[0]) || !isLetter(typeAndData[1]) || !isLetter(typeAndData[2]) || !isLetter(typeAndData[3]))
+            return std::nullopt;
+        if (crc32(0, typeAndData, length + 4) != png::readBE32(typeAndData + 4 + length))
+            return std::nullopt;
+        chunks.push_back(Chunk{png::readBE32(typeAndData), typeAndData + 4, length});
+        position += ChunkOverhead + length;
+        if (chunks.back().type == png::kIEND)
+            break;
+    }
+    if (chunks.empty() || chunks.back().type != png::kIEND || chunks.back().length != 0 || position != size)
+        return std::nullopt;
+    return chunks;
+}
+
+bool allowedDepth(int colourType, int depth)
+{
+    switch (colourType) {
+    case png::kGrey: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case png::kIndexed: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case png::kTrueColor:
+    case png::kGreyAlpha:
+    case png::kTrueColorAlpha: return depth == 8 || depth == 16;
+    default: return false;
+    }
+}
+
+std::optional<Header> headerOf(const Chunk& chunk)
+{
+    if (chunk.type != png::kIHDR || chunk.length != HeaderBytes)
+        return std::nullopt;
+    const quint32 width = png::readBE32(chunk.data);
+    const quint32 height = png::readBE32(chunk.data + 4);
+    const Header header{int(width), int(height), chunk.data[8], chunk.data[9], chunk.data[12]};
+    const bool plain = chunk.data[10] == 0 && chunk.data[11] == 0 && header.interlace <= 1;
+    if (width == 0 || height == 0 || width > MaximumChunkLength || height > MaximumChunkLength || !plain
+        || !allowedDepth(header.colourType, header.bitDepth))
+        return std::nullopt;
+    return header;
+}
+
+int channels(int colourType)
+{
+    switch (colourType) {
+    case png::kTrueColor: return 3;
+    case png::kGreyAlpha: return 2;
+    case png::kTrueColorAlpha: return 4;
+    default: return 1;
+    }
+}
+
+// Whether the chunks come in the order and sizes the format prescribes:
+// one header first, at most one palette and one transparency before the
+// image data, the data in one run, no critical chunk of another kind.
+bool wellOrdered(const std::vector<Chunk>& chunks, const Header& header)
+{
+    int paletteEntries = -1;
+    bool transparency = false, dataSeen = false, dataEnded = false;
+    for (size_t i = 1; i + 1 < chunks.size(); ++i) {
+        const Chunk& chunk = chunks[i];
+        if (chunk.type == png::kIDAT) {
+            if (dataEnded)
+                return false;
+            dataSeen = true;
+            continue;
+        }
+        dataEnded = dataSeen;
+        if (chunk.type == png::kPLTE) {
+            const quint32 entries = chunk.length / 3;
+            if (paletteEntries >= 0 || dataSeen || transparency || chunk.length % 3 || entries == 0
+                || entries > MaximumPaletteEntries || header.colourType == png::kGrey || header.colourType == png::kGreyAlpha
+                || (header.colourType == png::kIndexed && entries > (1u << header.bitDepth)))
+                return false;
+            paletteEntries = int(entries);
+        } else if (chunk.type == png::kTRNS) {
+            const qint64 expected = header.colourType == png::kGrey        ? GreyKeyBytes
+                                    : header.colourType == png::kTrueColor ? ColourKeyBytes
+                                                                           : -1;
+            const bool fits = header.colourType == png::kIndexed ? qint64(chunk.length) <= paletteEntries
+                                                                 : qint64(chunk.length) == expected;
+            if (transparency || dataSeen || !fits)
+                return false;
+            transparency = true;
+        } else if (isCritical(chunk.type)) {
+            return false;
+        }
+    }
+    return dataSeen && (header.colourType != png::kIndexed || paletteEntries > 0);
+}
+
+// The image data unpacked must fill the image exactly: every pass's rows
+// with their filter bytes, the stream complete and its checksum right.
+bool dataInflatesExactly(const std::vector<Chunk>& chunks, const Header& header)
+{
+    QByteArray compressed;
+    for (const Chunk& chunk : chunks)
+        if (chunk.type == png::kIDAT)
+            compressed.append(reinterpret_cast<const char*>(chunk.data), chunk.length);
+    const int bitsPerPixel = channels(header.colourType) * header.bitDepth;
+    qint64 expected = 0;
+    const size_t firstPass = header.interlace ? 0 : png::kPasses.size() - 1;
+    for (size_t p = firstPass; p < png::kPasses.size() - (header.interlace ? 1 : 0); ++p) {
+        const png::Pass& pass = png::kPasses[p];
+        const qint64 columns = png::passExtent(header.width, pass.firstColumn, pass.columnStep);
+        const qint64 rows = png::passExtent(header.height, pass.firstRow, pass.rowStep);
+        if (columns > 0 && rows > 0)
+            expected += rows * (1 + (columns * bitsPerPixel + 7) / 8);
+    }
+    // One byte more than the image needs shows data left over.
+    std::vector<Bytef> raw(size_t(expected) + 1);
+    uLongf produced = uLongf(raw.size());
+    return uncompress(raw.data(), &produced, reinterpret_cast<const Bytef*>(compressed.constData()), uLong(compressed.size()))
+               == Z_OK
+           && qint64(produced) == expected;
+}
+
+// Pixels decoded into memory of their own.
+class PixelBuffer : public DecodeTarget {
+public:
+    uchar* allocate(int width, int height) override
+    {
+        m_pixels.reset(new (std::nothrow) uchar[size_t(width) * size_t(height) * 4]);
+        m_count = m_pixels ? qint64(width) * height : 0;
+        return m_pixels.get();
+    }
+    void release() override
+    {
+        m_pixels.reset();
+        m_count = 0;
+    }
+    void finish(bool alpha, int imageType) override
+    {
+        m_alpha = alpha;
+        m_imageType = imageType;
+    }
+
+    uchar* pixels() const { return m_pixels.get(); }
+    qint64 count() const { return m_count; }
+    bool alpha() const { return m_alpha; }
+    int imageType() const { return m_imageType; }
+
+private:
+    std::unique_ptr<uchar[]> m_pixels;
+    qint64 m_count = 0;
+    bool m_alpha = false;
+    int m_imageType = zw::imgNone;
+};
+
+} // namespace
+
+namespace QuickPngInfo {
+
+std::optional<InfoReport> read(const QString& path, bool bridgeEnabled)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly) || file.size() < MinimumFileBytes
+        || file.size() > MaximumFileBytes)
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const std::optional<std::vector<Chunk>> chunks = chunksOf(bytes);
+    if (!chunks)
+        return std::nullopt;
+    const std::optional<Header> header = headerOf(chunks->front());
+    if (!header || header->bitDepth > MaximumBitDepth || qint64(header->width) * header->height > MaximumPixels
+        || !wellOrdered(*chunks, *header) || !dataInflatesExactly(*chunks, *header))
+        return std::nullopt;
+
+    PngStreamChunkReader reader(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size());
+    PngDecoder decoder(ZlibBinding::forDecoding());
+    PixelBuffer picture;
+    if (!decoder.decode(reader, picture) || decoder.metUnknownFilter())
+        return std::nullopt;
+    // The bridge judges alpha by the pixels, the own decoder by the file's colour type.
+    int classified = zw::imgNone;
+    const bool alpha = bridgeEnabled ? Mod_Y::ClassifyAlpha(picture.pixels(), picture.count(), false, classified)
+                                     : picture.alpha();
+    return InfoReport{path, QStringLiteral("PNG"), QSize(header->width, header->height), alpha, picture.imageType(), 0};
+}
+
+} // namespace QuickPngInfo

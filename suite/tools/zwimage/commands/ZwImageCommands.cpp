@@ -1,0 +1,291 @@
+// The commands of zwimage, the command-line client of the image library,
+// with the whole library at hand:
+//   zwimage [--no-bridge] [--no-zlib] info FILE
+//   zwimage [--no-bridge] [--no-zlib] convert IN OUT
+//   zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...
+//   zwimage frames IN PREFIX
+//   zwimage barcode TEXT OUT [--height H] [--label 0..6]
+#include "BarcodeCommand.h"
+#include "CommandsModule.h"
+#include "GifFrames.h"
+#include "ImageWriters.h"
+#include "InfoReport.h"
+
+#include <zeltwerk2010/Environment.h>
+#include <zeltwerk2010/ZeltPrompt.h>
+#include <zeltwerk2010/clsImageMMX.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+
+int fail(const QString& message, int code = ExitFailure)
+{
+    printLine(stderr, QStringLiteral("zwimage: ") + message);
+    return code;
+}
+
+int usage(const QString& problem)
+{
+    fail(problem, ExitUsage);
+    printLine(stderr, QStringLiteral("usage: zwimage [--no-bridge] [--no-zlib] info FILE\n"
+                                 "       zwimage [--no-bridge] [--no-zlib] convert IN OUT   (OUT: %1)\n"
+                                 "       zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...\n"
+                                 "         steps, applied in order: smooth | nearest | trim | scale=WxH | fit=WxH\n"
+                                 "         | rotate=DEGREES | grey=FORMULA (0..7) | shadow=BLUR (0..10)\n"
+                                 "       zwimage frames IN PREFIX\n"
+                                 "       zwimage barcode TEXT OUT [--height H] [--label 0..6]")
+                      .arg(supportedExtensions()));
+    return ExitUsage;
+}
+
+// The library never asks questions here; its messages (decoder errors) go to stderr.
+class ConsolePrompts : public zw::PromptService {
+public:
+    int messageBox(const QString& prompt, int style, const QString&) override
+    {
+        printLine(stderr, QStringLiteral("zwimage: ") + prompt);
+        return (style & 7) == zw::PromptYesNo ? zw::PromptResultNo : zw::PromptResultOk;
+    }
+};
+
+// Qt's own notices (platform set-up) are not the user's concern; failures still show.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        printLine(stderr, QStringLiteral("zwimage: ") + message);
+}
+
+// The first bytes of a file, enough for every signature below.
+QByteArray fileHead(const QString& path)
+{
+    constexpr qint64 SignatureBytes = 8;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(SignatureBytes) : QByteArray();
+}
+
+// The file format by its signature; Targa has none, so the decoder's word counts.
+QString formatName(const QByteArray& head, const clsImageMMX& image)
+{
+    const QString named = signatureFormat(head);
+    if (!named.isEmpty())
+        return named;
+    return image.ImageType() == zw::imgTGA ? QStringLiteral("TGA") : QStringLiteral("unknown");
+}
+
+int runInfo(const QString& path)
+{
+    if (!QFile::exists(path))
+        return fail(QStringLiteral("%1: no such file").arg(path));
+    clsImageMMX image;
+    const bool loaded = image.LoadPicFromFile(path);
+    const int frames = image.GifCount();
+    if (!loaded && frames == 0)
+        return fail(QStringLiteral("%1: not an image any decoder reads").arg(path));
+
+    const QByteArray head = fileHead(path);
+    InfoReport report{path, formatName(head, image), std::nullopt, image.Alpha(), image.ImageType(), frames};
+    if (loaded)
+        report.size = QSize(image.Width(), image.Height());
+    printInfo(report);
+    if (report.format == QLatin1String("GIF")) {
+        for (const QString& line : gifInfoLines(path))
+            printLine(stdout, line);
+    }
+    return ExitOk;
+}
+
+int runFrames(const QString& input, const QString& prefix)
+{
+    if (!QFile::exists(input))
+        return fail(QStringLiteral("%1: no such file").arg(input));
+    QString error;
+    const int frames = writeGifFrames(input, prefix, error);
+    if (frames < 0)
+        return fail(error);
+    printLine(stdout, QString::number(frames));
+    return ExitOk;
+}
+
+// Turns the image by `degrees` on a square transparent canvas that holds every turn.
+bool rotateImage(clsImageMMX& image, float degrees)
+{
+    const int side = int(std::lrint(std::sqrt(double(image.Width()) * image.Width() +
+                                              double(image.Height()) * image.Height())));
+    clsImageMMX canvas;
+    if (!canvas.InitializeDIB(side, side))
+        return false;
+    canvas.setAlpha(true);
+    if (!image.Render(0, side / 2 - image.Width() / 2, side / 2 - image.Height() / 2, 0, 0, 0, 0, 0, 0, 100, true,
+                      true, &canvas, -1, 0, degrees))
+        return false;
+    image.SwapDIBs(&canvas);
+    return true;
+}
+
+// The image over its own drop shadow, which falls to the right and below.
+bool addShadow(clsImageMMX& image, int blur)
+{
+    const std::unique_ptr<clsImageMMX> shadow(image.CreateDropShadow(blur, 0x404040));
+    if (!shadow || !image.Render(0, 0, 0, 0, 0, 0, 0, 0, 0, 100, true, true, shadow.get()))
+        return false;
+    image.SwapDIBs(shadow.get());
+    return true;
+}
+
+bool parseSize(const QString& text, int& width, int& height)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    bool okWidth = false, okHeight = false;
+    if (parts.size() == 2) {
+        width = parts[0].toInt(&okWidth);
+        height = parts[1].toInt(&okHeight);
+    }
+    return okWidth && okHeight && width > 0 && height > 0;
+}
+
+// Applies one render step; on failure returns false with a message in error.
+bool applyStep(clsImageMMX& image, const QString& step, QString& error)
+{
+    const QString name = step.section(QLatin1Char('='), 0, 0);
+    const QString value = step.section(QLatin1Char('='), 1);
+    bool ok = true;
+    int width = 0, height = 0;
+    if (step == QLatin1String("smooth") || step == QLatin1String("nearest")) {
+        image.setHighQualityInterpolation(step == QLatin1String("smooth"));
+    } else if (step == QLatin1String("trim")) {
+        ok = image.TrimImage(true, 0);
+    } else if (name == QLatin1String("scale") || name == QLatin1String("fit")) {
+        ok = parseSize(value, width, height);
+        if (ok && name == QLatin1String("fit"))
+            image.ScaleImage(width, height, width, height, 1);
+        ok = ok && width > 0 && height > 0 && image.Resize(width, height);
+    } else if (name == QLatin1String("rotate")) {
+        const float degrees = value.toFloat(&ok);
+        ok = ok && rotateImage(image, degrees);
+    } else if (name == QLatin1String("grey")) {
+        const int formula = value.toInt(&ok);
+        ok = ok && formula >= 0 && formula <= 7 && image.MakeGrayScale(formula);
+    } else if (name == QLatin1String("shadow")) {
+        const int blur = value.toInt(&ok);
+        ok = ok && blur >= 0 && blur <= 10 && addShadow(image, blur);
+    } else {
+        error = QStringLiteral("unknown step %1").arg(step);
+        return false;
+    }
+    if (!ok)
+        error = QStringLiteral("step %1 failed (check its value)").arg(step);
+    return ok;
+}
+
+int runConvert(const QString& input, const QString& output, const QStringList& steps = {})
+{
+    const ImageWriter* writer = writerForFile(output);
+    if (!writer)
+        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+    if (!QFile::exists(input))
+        return fail(QStringLiteral("%1: no such file").arg(input));
+    clsImageMMX image;
+    if (!image.LoadPicFromFile(input))
+        return fail(QStringLiteral("%1: not an image any decoder reads").arg(input));
+    QString error;
+    for (const QString& step : steps)
+        if (!applyStep(image, step, error))
+            return fail(error);
+    if (!writer->write(image, output, error))
+        return fail(error);
+    return ExitOk;
+}
+
+// Options of `barcode`: the bar height (default 20) and the label position
+// (default 5, centred below).
+int runBarcode(const QString& text, const QString& output, const QStringList& options)
+{
+    constexpr int MaxHeight = 10000, MaxLabel = 6;
+    int height = 20, label = 5;
+    for (qsizetype i = 0; i < options.size(); i += 2) {
+        bool ok = i + 1 < options.size();
+        const int value = ok ? options[i + 1].toInt(&ok) : 0;
+        if (ok && options[i] == QLatin1String("--height") && value > 0 && value <= MaxHeight)
+            height = value;
+        else if (ok && options[i] == QLatin1String("--label") && value >= 0 && value <= MaxLabel)
+            label = value;
+        else
+            return usage(QStringLiteral("barcode options: --height 1..%1, --label 0..%2").arg(MaxHeight).arg(MaxLabel));
+    }
+    const ImageWriter* writer = writerForFile(output);
+    if (!writer)
+        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+    QString error;
+    return writeBarcode(text, output, *writer, height, label, error) ? ExitOk : fail(error);
+}
+
+// The commands here draw no text, so a core application serves them: it
+// starts much faster than a GUI one, which loads a platform plugin and fonts.
+// Text (fonts) needs the GUI application; any other command gets it.
+bool needsGuiApplication(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QLatin1String word(argv[i]);
+        if (word.startsWith(QLatin1String("--")))
+            continue;
+        return word != QLatin1String("info") && word != QLatin1String("convert") && word != QLatin1String("frames")
+               && word != QLatin1String("render");
+    }
+    return false;
+}
+
+} // namespace
+
+int zwimageRunCommand(int argc, char** argv)
+{
+    qInstallMessageHandler(qtMessages);
+    std::unique_ptr<QCoreApplication> app;
+    if (needsGuiApplication(argc, argv)) {
+        // The tool shows no windows, so it never needs a display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    zw::installPromptService(std::make_shared<ConsolePrompts>());
+
+    const QStringList arguments = app->arguments().mid(1);
+    if (arguments.size() >= 3 && arguments[0] == QLatin1String("barcode"))
+        return runBarcode(arguments[1], arguments[2], arguments.mid(3));
+    QStringList words;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--no-bridge"))
+            zw::setBridgeDisabled(true);
+        else if (argument == QLatin1String("--no-zlib"))
+            zw::setZlibDisabled(true);
+        else if (argument.startsWith(QLatin1String("--")))
+            return usage(QStringLiteral("unknown option %1").arg(argument));
+        else
+            words << argument;
+    }
+    if (words.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const QString command = words.takeFirst();
+    if (command == QLatin1String("info") && words.size() == 1)
+        return runInfo(words[0]);
+    if (command == QLatin1String("convert") && words.size() == 2)
+        return runConvert(words[0], words[1]);
+    if (command == QLatin1String("frames") && words.size() == 2)
+        return runFrames(words[0], words[1]);
+    if (command == QLatin1String("render") && words.size() >= 3)
+        return runConvert(words[0], words[1], words.mid(2));
+    if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames")
+        || command == QLatin1String("render") || command == QLatin1String("barcode"))
+        return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
+    return usage(QStringLiteral("unknown command %1").arg(command));
+}
