@@ -56,6 +56,16 @@ protected:
         process.waitForFinished(60000);
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
+    // The query into paged, read a page of four rows at a time, and into
+    // grid, read whole by a connection of its own.
+    void loadPagedAndWhole(const QString& query, ZeltXPListBox& paged)
+    {
+        gDbConnection->setPageRows(4);
+        paged.LoadRecordset(gDbConnection->openRecordset(query), QString());
+        SqliteConnection whole;
+        whole.open(dbPath());
+        grid.LoadRecordset(whole.openRecordset(query), QString());
+    }
     ZeltXPListBox grid;
 };
 
@@ -315,12 +325,8 @@ TEST_F(Export, AListReadAPageAtATimeWritesTheSameFiles)
         addMovement(id, 1, id % 4 ? "-12.5" : "1000", id % 3 ? "Bonifico" : "Caffè; \"bar\"");
     const QString query = QStringLiteral("select a.PagamentiID, b.Cognome, a.Importo, a.DataPagamento, a.Causale "
                                          "from Pagamenti a, Anagrafica b where a.ANAGRAFICAID = b.ANAGRAFICAID order by a.PagamentiID");
-    gDbConnection->setPageRows(4);
     ZeltXPListBox paged;
-    paged.LoadRecordset(gDbConnection->openRecordset(query), QString());
-    SqliteConnection whole;
-    whole.open(dbPath());
-    grid.LoadRecordset(whole.openRecordset(query), QString());
+    loadPagedAndWhole(query, paged);
     ASSERT_EQ(paged.RowCount(), 50);
 
     EXPECT_EQ(csvBytes(paged), csvBytes(grid));
@@ -347,12 +353,8 @@ TEST_F(Export, CsvOfAListReadFromTheDatabaseHasTheGridsTextOfEveryValue)
     for (const char* value : values)
         gDbExecute(QStringLiteral("insert into valori values (%1, %2, %2)").arg(++id).arg(QString::fromUtf8(value)));
     const QString query = QStringLiteral("select id, v, w as \"Testo \"\"w\"\"\" from valori order by id");
-    gDbConnection->setPageRows(4);
     ZeltXPListBox paged;
-    paged.LoadRecordset(gDbConnection->openRecordset(query), QString());
-    SqliteConnection whole;
-    whole.open(dbPath());
-    grid.LoadRecordset(whole.openRecordset(query), QString());
+    loadPagedAndWhole(query, paged);
     ASSERT_EQ(paged.RowCount(), id);
     EXPECT_EQ(csvBytes(paged), csvBytes(grid));
     EXPECT_TRUE(csvBytes(paged).contains("\"13\";\"\x80 5\";\"\x80 5\"\r\n\"14\";\"?\";\"?\"\r\n"));
