@@ -26,13 +26,15 @@ int runCommandsModule(int argc, char** argv)
 {
     std::string problem = "not found";
     for (const std::filesystem::path& candidate : moduleCandidates()) {
-        if (!std::filesystem::exists(candidate))
+        std::error_code error;
+        if (!std::filesystem::exists(candidate, error))
             continue;
         void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         const auto entry = module ? reinterpret_cast<CommandEntry>(dlsym(module, "zwimageRunCommand")) : nullptr;
         if (entry)
             return entry(argc, argv);
-        problem = dlerror();
+        const char* reason = dlerror();
+        problem = reason ? reason : "no entry";
     }
     std::fprintf(stderr, "zwimage: cannot load its commands (%s: %s)\n", ModuleFile, problem.c_str());
     return 1;
