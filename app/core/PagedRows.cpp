@@ -19,10 +19,7 @@ void PagedRows::visitRows(int first, int count, const RowVisitor& visit)
     assert(first >= 0 && count >= 0 && first + count <= m_rowCount);
     std::vector<RowCell> cells;
     for (int index = first; index < first + count; ++index) {
-        const RowValues& values = row(index);
-        cells.assign(values.size(), RowCell());
-        for (size_t c = 0; c < values.size(); ++c)
-            cells[c] = RowCell::held(values[c]);
+        RowCell::holdRow(row(index), cells);
         visit(index, cells);
     }
 }

@@ -184,10 +184,7 @@ void Recordset::visitRows(int first, int count, const RowVisitor& visit) const
     std::vector<RowCell> cells;
     if (!state.pages) {
         for (int row = first; row < first + count; ++row) {
-            const std::vector<QVariant>& values = state.rows[size_t(row)];
-            cells.assign(values.size(), RowCell());
-            for (size_t c = 0; c < values.size(); ++c)
-                cells[c] = RowCell::held(values[c]);
+            RowCell::holdRow(state.rows[size_t(row)], cells);
             visit(row, cells);
         }
         return;

@@ -42,6 +42,13 @@ RowCell RowCell::held(const QVariant& value)
     return cell;
 }
 
+void RowCell::holdRow(const std::vector<QVariant>& values, std::vector<RowCell>& cells)
+{
+    cells.resize(values.size());
+    for (size_t c = 0; c < values.size(); ++c)
+        cells[c] = held(values[c]);
+}
+
 qint64 RowCell::integer() const
 {
     assert(m_kind == Kind::Integer);
@@ -58,12 +65,6 @@ QByteArrayView RowCell::bytes() const
 {
     assert(m_kind == Kind::Text || m_kind == Kind::Blob);
     return m_bytes;
-}
-
-const QVariant& RowCell::heldValue() const
-{
-    assert(m_kind == Kind::Held);
-    return *m_held;
 }
 
 QVariant RowCell::toVariant() const

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -17,12 +18,13 @@ public:
     RowCell() = default;  // a null value
     static RowCell fromStatement(sqlite3_stmt* statement, int column);
     static RowCell held(const QVariant& value);
+    // Every value of a row the result set holds, into cells (kept from row to row).
+    static void holdRow(const std::vector<QVariant>& values, std::vector<RowCell>& cells);
 
     Kind kind() const { return m_kind; }
     qint64 integer() const;
     double real() const;
     QByteArrayView bytes() const;  // text (UTF-8) or blob
-    const QVariant& heldValue() const;
 
     // The value as the result set gives it: null for NULL, text as QString.
     QVariant toVariant() const;
