@@ -73,29 +73,10 @@ inline quint32 premultiplied(unsigned r, unsigned g, unsigned b, unsigned a)
         | zw::premultiplied(b, a);
 }
 
-int bitsPerPixel(int colorType, int bitDepth)
-{
-    switch (colorType) {
-    case png::kTrueColor:
-        return 3 * bitDepth;
-    case png::kGreyAlpha:
-        return 2 * bitDepth;
-    case png::kTrueColorAlpha:
-        return 4 * bitDepth;
-    default:
-        return bitDepth;
-    }
-}
-
-qint64 rowBytes(qint64 pixels, int bitsPerPixel)
-{
-    return (pixels * bitsPerPixel + 7) / 8;
-}
-
 // Byte distance to the corresponding byte of the pixel on the left.
 unsigned filterStep(int colorType, int bitDepth)
 {
-    return unsigned(std::max(1, bitsPerPixel(colorType, bitDepth) / 8));
+    return unsigned(std::max(1, png::bitsPerPixel(colorType, bitDepth) / 8));
 }
 
 } // namespace
@@ -237,19 +218,7 @@ bool PngDecoder::supportedPairing() const
 
 qint64 PngDecoder::expectedRawSize() const
 {
-    const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
-    if (m_header.interlace == 0)
-        return qint64(m_header.height) * (rowBytes(m_header.width, bpp) + 1);
-    qint64 total = 0;
-    for (int p = 0; p < 7; ++p) {
-        const png::Pass& pass = png::kPasses[size_t(p)];
-        const qint64 columns = png::passExtent(m_header.width, pass.firstColumn, pass.columnStep);
-        const qint64 rows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
-        // An empty pass has no rows in the data, not even filter bytes.
-        if (columns > 0 && rows > 0)
-            total += rows * (rowBytes(columns, bpp) + 1);
-    }
-    return total;
+    return png::rawImageBytes(m_header.width, m_header.height, m_header.colorType, m_header.bitDepth, m_header.interlace == 1);
 }
 
 bool PngDecoder::decompress(RawBuffer& raw) const
@@ -325,10 +294,10 @@ void PngDecoder::buildIndexedLookup()
 bool PngDecoder::decodePasses(RawBuffer& raw, uchar* const bits)
 {
     const StoreFence fence;
-    const int bpp = bitsPerPixel(m_header.colorType, m_header.bitDepth);
+    const int bpp = png::bitsPerPixel(m_header.colorType, m_header.bitDepth);
     const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
     const bool interlaced = m_header.interlace == 1;
-    const std::vector<uchar> zeroRow(size_t(rowBytes(m_header.width, bpp)), 0);
+    const std::vector<uchar> zeroRow(size_t(png::rowBytes(m_header.width, bpp)), 0);
     const qint64 stride = qint64(m_header.width) * 4;
 
     uchar* cursor = raw.bytes.get();
@@ -343,7 +312,7 @@ bool PngDecoder::decodePasses(RawBuffer& raw, uchar* const bits)
         const int rows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
         if (columns == 0 || rows == 0)
             continue;
-        const size_t length = size_t(rowBytes(columns, bpp));
+        const size_t length = size_t(png::rowBytes(columns, bpp));
         ZW_INVARIANT(length <= zeroRow.size());
         const uchar* above = zeroRow.data();
         for (int r = 0; r < rows; ++r) {

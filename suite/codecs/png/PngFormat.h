@@ -67,6 +67,43 @@ constexpr int passExtent(int extent, int first, int step)
     return extent / step + (first < extent % step ? 1 : 0);
 }
 
+inline int bitsPerPixel(int colorType, int bitDepth)
+{
+    switch (colorType) {
+    case kTrueColor:
+        return 3 * bitDepth;
+    case kGreyAlpha:
+        return 2 * bitDepth;
+    case kTrueColorAlpha:
+        return 4 * bitDepth;
+    default:
+        return bitDepth;
+    }
+}
+
+inline qint64 rowBytes(qint64 pixels, int bitsPerPixel)
+{
+    return (pixels * bitsPerPixel + 7) / 8;
+}
+
+// Bytes of the unpacked image data: every pass's rows, each with its filter byte.
+inline qint64 rawImageBytes(int width, int height, int colorType, int bitDepth, bool interlaced)
+{
+    const int bpp = bitsPerPixel(colorType, bitDepth);
+    if (!interlaced)
+        return qint64(height) * (rowBytes(width, bpp) + 1);
+    qint64 total = 0;
+    for (size_t p = 0; p + 1 < kPasses.size(); ++p) {
+        const Pass& pass = kPasses[p];
+        const qint64 columns = passExtent(width, pass.firstColumn, pass.columnStep);
+        const qint64 rows = passExtent(height, pass.firstRow, pass.rowStep);
+        // An empty pass has no rows in the data, not even filter bytes.
+        if (columns > 0 && rows > 0)
+            total += rows * (rowBytes(columns, bpp) + 1);
+    }
+    return total;
+}
+
 // Paeth predictor of the PNG standard (left a, above b, upper left c):
 // with p = a + b - c, the nearest of a, b, c to p, ties in that order.
 // |p - a| = |b - c| and so on; written without branches to be fast.

@@ -111,16 +111,6 @@ std::optional<Header> headerOf(const Chunk& chunk)
     return header;
 }
 
-int channels(int colourType)
-{
-    switch (colourType) {
-    case png::kTrueColor: return 3;
-    case png::kGreyAlpha: return 2;
-    case png::kTrueColorAlpha: return 4;
-    default: return 1;
-    }
-}
-
 // Whether the chunks come in the order and sizes the format prescribes:
 // one header first, at most one palette and one transparency before the
 // image data, the data in one run, no critical chunk of another kind.
@@ -161,23 +151,17 @@ bool wellOrdered(const std::vector<Chunk>& chunks, const Header& header)
 }
 
 // The image data unpacked must fill the image exactly: every pass's rows
-// with their filter bytes, the stream complete and its checksum right.
+// with their filter bytes, the stream complete and its checksum right. The
+// decoder unpacks it again, but forgives some of this; for a file of at most
+// a megabyte the second pass costs little.
 bool dataInflatesExactly(const std::vector<Chunk>& chunks, const Header& header)
 {
     QByteArray compressed;
     for (const Chunk& chunk : chunks)
         if (chunk.type == png::kIDAT)
             compressed.append(reinterpret_cast<const char*>(chunk.data), chunk.length);
-    const int bitsPerPixel = channels(header.colourType) * header.bitDepth;
-    qint64 expected = 0;
-    const size_t firstPass = header.interlace ? 0 : png::kPasses.size() - 1;
-    for (size_t p = firstPass; p < png::kPasses.size() - (header.interlace ? 1 : 0); ++p) {
-        const png::Pass& pass = png::kPasses[p];
-        const qint64 columns = png::passExtent(header.width, pass.firstColumn, pass.columnStep);
-        const qint64 rows = png::passExtent(header.height, pass.firstRow, pass.rowStep);
-        if (columns > 0 && rows > 0)
-            expected += rows * (1 + (columns * bitsPerPixel + 7) / 8);
-    }
+    const qint64 expected =
+        png::rawImageBytes(header.width, header.height, header.colourType, header.bitDepth, header.interlace == 1);
     // One byte more than the image needs shows data left over.
     std::vector<Bytef> raw(size_t(expected) + 1);
     uLongf produced = uLongf(raw.size());
