@@ -2,11 +2,11 @@
 include(CMakePackageConfigHelpers)
 
 install(TARGETS zeltwerk2010 EXPORT zeltwerk2010Targets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ZW_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zeltwerk2010)
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT zeltwerk2010
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT zeltwerk2010)
+install(FILES ${ZW_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zeltwerk2010 COMPONENT zeltwerk2010)
 install(EXPORT zeltwerk2010Targets NAMESPACE zeltwerk2010::
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zeltwerk2010)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zeltwerk2010 COMPONENT zeltwerk2010)
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zeltwerk2010Config.cmake.in
   ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010Config.cmake
@@ -15,7 +15,7 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010ConfigV
   COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010Config.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010ConfigVersion.cmake
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zeltwerk2010)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zeltwerk2010 COMPONENT zeltwerk2010)
 
 # The prefix is found from the .pc file's own place, so an install into any
 # prefix (cmake --install --prefix) describes itself correctly.
@@ -24,4 +24,4 @@ string(REGEX REPLACE "/$" "" ZW_PKGCONFIG_TO_PREFIX "${ZW_PKGCONFIG_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zeltwerk2010.pc.in
   ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/zeltwerk2010.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT zeltwerk2010)
