@@ -34,9 +34,8 @@ constexpr int FaceNameMaxChars = 31;
 constexpr int WeightNormal = 400;
 constexpr int WeightBold = 700;
 
-constexpr qint32 DT_END_ELLIPSIS = 0x8000;
-constexpr qint32 DT_RTLREADING = 0x20000;
 constexpr qint32 NoFlag = -1;
+constexpr qint16 DEFAULT_CHARSET = 1;
 constexpr int COLOR_GRAYTEXT = 17;
 
 // A DIB pixel (blue in the low byte) of the components of an RGB value.
@@ -402,7 +401,7 @@ void IXP::UtilDrawTextXP(qintptr lngHdc, const QString& sCaption, qint32 lTextX,
                          bool RTL, bool UseUnicodeX)
 {
     gdi::SetTextColor(lngHdc, bEnabled ? COLORREF(Color) : gdi::GetSysColor(COLOR_GRAYTEXT));
-    const qint32 format = xpRTL(RTL, NoFlag) | (RightAlign ? qint32(gdi::DT_RIGHT) : 0) | DT_END_ELLIPSIS;
+    const qint32 format = xpRTL(RTL, NoFlag) | (RightAlign ? qint32(gdi::DT_RIGHT) : 0) | qint32(gdi::DT_END_ELLIPSIS);
     if (sCaption.isEmpty())
         return;
     const QString text = UseUnicodeX ? unicodeCaption(sCaption) : sCaption;
@@ -412,7 +411,7 @@ void IXP::UtilDrawTextXP(qintptr lngHdc, const QString& sCaption, qint32 lTextX,
 
 qint32 IXP::xpRTL(bool& RTL, qint32 dwFlag)
 {
-    const qint32 reading = RTL ? DT_RTLREADING : 0;
+    const qint32 reading = RTL ? qint32(gdi::DT_RTLREADING) : 0;
     switch (dwFlag) {
     case NoFlag:
         return reading;
@@ -445,10 +444,9 @@ void IXP::XP_SetFont(qintptr iHdc, qintptr& m_hFnT, zw::StdFont& m_Font)
 
 void IXP::ChangeCurrentCharset(zw::StdFont& cFont)
 {
-    const zw::StdFont before = cFont;
-    cFont.Charset = zw::StdFont().Charset;
-    if (cFont.Name != before.Name) {
-        cFont.Charset = before.Charset;
-        cFont.Name = before.Name;
-    }
+    // Faces here draw every script through Unicode, so switching a font to the
+    // system's character set would only lose the one it names: it keeps it, and
+    // only "the default" becomes the system's.
+    if (cFont.Charset == DEFAULT_CHARSET)
+        cFont.Charset = zw::StdFont().Charset;
 }

@@ -116,7 +116,8 @@ public:
     // The full path of the loaded module with that handle (from dlopen, or
     // its load address); 0 names the program.
     Q_INVOKABLE QString GetModuleName(qintptr hInst = 0);
-    // The handle of the icon list the records' icon indices refer to.
+    // The image list the records' icon indices refer to (read it with
+    // zw::ImageList::image, show it with clsDragDrop); 0 off the GUI thread.
     Q_INVOKABLE qintptr GetCurrentSystemHlml();
     // minor + 256 × major version of the kernel; read once per object.
     qint32 OsVersion();

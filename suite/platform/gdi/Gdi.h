@@ -249,6 +249,8 @@ enum {
     DT_NOCLIP = 0x100,
     DT_CALCRECT = 0x400,
     DT_NOPREFIX = 0x800,
+    DT_END_ELLIPSIS = 0x8000,
+    DT_RTLREADING = 0x20000,
     // AlphaBlend
     AC_SRC_OVER = 0,
     AC_SRC_ALPHA = 1,

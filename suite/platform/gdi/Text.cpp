@@ -51,8 +51,10 @@ constexpr quint32 div255(quint32 x) { return (x + 128 + ((x + 128) >> 8)) >> 8; 
 // turned by the font's escapement around (pivotX, pivotY). Qt renders the
 // glyph coverage; the colours are then mixed into the bitmap here, so every
 // format and row order is served the same way.
+// With right-to-left reading the line's neutral characters take the
+// right-to-left order of the paragraph.
 void paintLine(DcObject& dc, Surface& surface, const QString& text, int left, int top, int pivotX, int pivotY,
-               const QRect* clip)
+               const QRect* clip, Qt::LayoutDirection reading)
 {
     const QFont font = fontOf(dc);
     const QFontMetrics metrics(font);
@@ -89,6 +91,7 @@ void paintLine(DcObject& dc, Surface& surface, const QString& text, int left, in
     const QImage ink = coverage([&](QPainter& p) {
         p.setFont(font);
         p.setPen(Qt::black);
+        p.setLayoutDirection(reading);
         p.drawText(QPoint(cell.left(), cell.top() + metrics.ascent()), text);
     });
     const COLORREF color = dc.textColor & 0xFFFFFF;
@@ -125,6 +128,27 @@ QString withoutPrefixes(const QString& text)
         result += text[i];
     }
     return result;
+}
+
+// A line wider than the box loses characters at its end until it fits with "..." after it.
+QString endEllipsis(const QString& line, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    const QString ellipsis = QStringLiteral("...");
+    // the widest start that fits, found by halving: a caption may be long
+    qsizetype fits = 0;
+    qsizetype tooWide = line.size();
+    while (tooWide - fits > 1) {
+        const qsizetype middle = fits + (tooWide - fits) / 2;
+        if (metrics.horizontalAdvance(line.left(middle) + ellipsis) <= width)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    if (fits > 0 && line[fits - 1].isHighSurrogate())
+        --fits; // never half a character
+    return line.left(fits) + ellipsis;
 }
 
 QStringList wrapped(const QString& line, const QFontMetrics& metrics, int width)
@@ -265,7 +289,8 @@ bool TextOutW(HDC dc, int x, int y, const char16_t* text, int length)
         top -= metrics.ascent();
     else if (align & TA_BOTTOM)
         top -= metrics.height();
-    paintLine(*object, *surface, line, left, top, x, y, nullptr);
+    paintLine(*object, *surface, line, left, top, x, y, nullptr,
+              (align & TA_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight);
     if (align & TA_UPDATECP)
         object->position.x = (align & TA_CENTER) == TA_CENTER ? x : (align & TA_RIGHT) ? left : x + width;
     return true;
@@ -302,6 +327,10 @@ int DrawTextW(HDC dc, const char16_t* text, int length, RECT* rect, unsigned for
     Surface* surface = dcSurface(*object);
     if (!surface)
         return 0;
+    if (format & DT_END_ELLIPSIS)
+        for (QString& line : lines)
+            line = endEllipsis(line, metrics, boxWidth);
+    const Qt::LayoutDirection reading = (format & DT_RTLREADING) ? Qt::RightToLeft : Qt::LeftToRight;
     int top = rect->top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER)
@@ -318,7 +347,7 @@ int DrawTextW(HDC dc, const char16_t* text, int length, RECT* rect, unsigned for
             left += (boxWidth - width) / 2;
         else if (format & DT_RIGHT)
             left = rect->right - width;
-        paintLine(*object, *surface, line, left, top, left, top, clip);
+        paintLine(*object, *surface, line, left, top, left, top, clip, reading);
         top += lineHeight;
     }
     return height;

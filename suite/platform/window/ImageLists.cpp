@@ -89,6 +89,20 @@ int appendStrip(ImageList& list, const QImage& strip)
     return first;
 }
 
+// Puts the image, scaled to the list's size, at `index` (-1 appends); its index.
+int placeImage(ImageList& list, int index, const QImage& image)
+{
+    Q_ASSERT(index >= -1 && index < int(list.images.size()));
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                              .scaled(list.cx, list.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (index == -1) {
+        list.images.push_back(pixels);
+        return int(list.images.size()) - 1;
+    }
+    list.images[std::size_t(index)] = pixels;
+    return index;
+}
+
 class DragImageWindow : public QWidget {
 public:
     explicit DragImageWindow(const QImage& image)
@@ -182,14 +196,13 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON icon)
     gdi::DeleteObject(info.hbmColor);
     if (pixels.isNull())
         return -1;
-    pixels = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                 .scaled(list->cx, list->cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (index == -1) {
-        list->images.push_back(pixels);
-        return int(list->images.size()) - 1;
-    }
-    list->images[std::size_t(index)] = pixels;
-    return index;
+    return placeImage(*list, index, pixels);
+}
+
+int imageListAppend(HIMAGELIST handle, const QImage& image)
+{
+    ImageList* list = findList(handle);
+    return list && !image.isNull() ? placeImage(*list, -1, image) : -1;
 }
 
 int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }

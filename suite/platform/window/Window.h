@@ -237,6 +237,7 @@ int ImageList_GetImageCount(HIMAGELIST list);
 bool ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
 bool ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 QImage imageListImage(HIMAGELIST list, int index); // premultiplied; null when absent
+int imageListAppend(HIMAGELIST list, const QImage& image); // scaled to the list's size; the index, -1 on failure
 
 bool ImageList_BeginDrag(HIMAGELIST list, int index, int xHotspot, int yHotspot);
 bool ImageList_DragEnter(HWND lock, int x, int y); // x, y relative to the lock window (0: the screen)

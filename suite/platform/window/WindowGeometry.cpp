@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 namespace zw::win {
 
@@ -72,6 +73,22 @@ bool GetClientRect(HWND window, RECT* rect)
     return true;
 }
 
+namespace {
+
+// Shows the widget this once without activating it; later shows activate as before.
+void showWithoutActivating(QWidget* widget)
+{
+    const bool lasting = widget->testAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->show();
+    widget->setAttribute(Qt::WA_ShowWithoutActivating, lasting);
+    // Qt passes the wish on to the native window as this property, which outlives the show.
+    if (QWindow* native = widget->windowHandle(); native && !lasting)
+        native->setProperty("_q_showWithoutActivating", QVariant());
+}
+
+} // namespace
+
 bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
     QWidget* widget = widgetOf(window);
@@ -95,8 +112,10 @@ bool SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     if (flags & SWP_HIDEWINDOW)
         widget->hide();
     if (flags & SWP_SHOWWINDOW) {
-        widget->setAttribute(Qt::WA_ShowWithoutActivating, (flags & SWP_NOACTIVATE) != 0);
-        widget->show();
+        if (flags & SWP_NOACTIVATE)
+            showWithoutActivating(widget);
+        else
+            widget->show();
     }
     return true;
 }
@@ -116,10 +135,7 @@ bool ShowWindow(HWND window, int command)
     case SW_SHOWNORMAL:
     case SW_RESTORE: widget->showNormal(); break;
     case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
-        widget->setAttribute(Qt::WA_ShowWithoutActivating);
-        widget->show();
-        break;
+    case SW_SHOWNA: showWithoutActivating(widget); break;
     default: widget->show(); break;
     }
     return wasVisible;
@@ -159,8 +175,9 @@ qint32 GetWindowLong(HWND window, int index)
     quint32 value = 0;
     if (index == GWL_STYLE) {
         value |= widget->isWindow() ? (widget->windowFlags().testFlag(Qt::Popup) ? WS_POPUP : 0) : WS_CHILD;
-        value |= widget->isVisible() ? WS_VISIBLE : 0;
-        value |= widget->isEnabled() ? 0 : WS_DISABLED;
+        // the window's own state, not what its parent imposes
+        value |= widget->isHidden() ? 0 : WS_VISIBLE;
+        value |= widget->testAttribute(Qt::WA_ForceDisabled) ? WS_DISABLED : 0;
         value |= widget->windowFlags().testFlag(Qt::WindowSystemMenuHint) ? WS_SYSMENU : 0;
     } else if (index == GWL_EXSTYLE) {
         value |= entry->layered ? WS_EX_LAYERED : 0;

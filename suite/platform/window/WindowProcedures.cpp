@@ -1,8 +1,11 @@
 #include "platform/window/WindowTable.h"
 
-#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zw::win {
 
@@ -57,11 +60,87 @@ void deliver(const WindowEntry& entry, const Message& message)
     runChain(chain, message, nothing);
 }
 
+void setTracking(WindowEntry& entry, bool on)
+{
+    entry.settingTracking = true;
+    entry.widget->setMouseTracking(on);
+    entry.settingTracking = false;
+}
+
+// The widget changed its own tracking: remember its wish, and keep tracking while subclassed.
+void noteTrackingWish(WindowEntry& entry)
+{
+    if (entry.settingTracking || !entry.widget)
+        return;
+    entry.ownMouseTracking = entry.widget->hasMouseTracking();
+    if (!entry.subclasses.empty() && !entry.ownMouseTracking)
+        setTracking(entry, true);
+}
+
 void discardTimer(std::unique_ptr<QTimer>& timer)
 {
     // the timer may be the one whose signal is running
     timer->stop();
     timer.release()->deleteLater();
+}
+
+// A window procedure answers 0 for a mouse, key or wheel message the window
+// took; anything else lets Qt hand the event on to the parent widget.
+constexpr LRESULT messageTaken = 0;
+constexpr LRESULT messageNotTaken = 1;
+
+bool answerPassesOn(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A move with no button pressed reaches the window procedures of every
+// subclassed widget, but the widget's own handling only when it asked for them.
+bool unwantedHover(const WindowEntry& entry, const QEvent* event)
+{
+    return event->type() == QEvent::MouseMove && !entry.ownMouseTracking
+           && static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton;
+}
+
+// What is left of a key press for the widget when a procedure handled its
+// WM_KEYDOWN or its WM_CHAR: the character alone, or the key without it.
+QKeyEvent keyRemainder(const QKeyEvent& key, bool keyDownPassed)
+{
+    if (keyDownPassed)
+        return QKeyEvent(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                         key.nativeModifiers(), QString(), key.isAutoRepeat(), quint16(key.count()));
+    return QKeyEvent(key.type(), Qt::Key_unknown, key.modifiers(), key.nativeScanCode(), 0, key.nativeModifiers(),
+                     key.text(), key.isAutoRepeat(), quint16(key.count()));
+}
+
+// Runs the widget's own handling of `event`, of which the procedures let
+// the messages marked in `passed` through; the answer of the last message.
+LRESULT runOwnHandling(QWidget* widget, const WindowEntry& entry, QEvent* event, const std::vector<bool>& passed)
+{
+    const bool all = std::all_of(passed.begin(), passed.end(), [](bool p) { return p; });
+    if (unwantedHover(entry, event))
+        return messageNotTaken;
+    if (all) {
+        static_cast<QObject*>(widget)->event(event);
+    } else {
+        Q_ASSERT(event->type() == QEvent::KeyPress && passed.size() == 2);
+        QKeyEvent remainder = keyRemainder(*static_cast<QKeyEvent*>(event), passed.front());
+        static_cast<QObject*>(widget)->event(&remainder);
+        event->setAccepted(remainder.isAccepted());
+    }
+    return answerPassesOn(event->type()) && !event->isAccepted() ? messageNotTaken : messageTaken;
 }
 
 class WindowEventFilter : public QObject {
@@ -71,6 +150,10 @@ public:
         WindowEntry* entry = WindowTable::findWidget(object);
         if (!entry)
             return false;
+        if (event->type() == QEvent::MouseTrackingChange) {
+            noteTrackingWish(*entry);
+            return false;
+        }
         const bool overlay = event->type() == QEvent::Paint && !entry->overlay.isNull();
         if (entry->subclasses.empty() && !overlay)
             return false;
@@ -79,26 +162,33 @@ public:
             return false;
         const Chain chain = entry->subclasses;
         const QPointer<QWidget> widget = entry->widget;
-        bool ownHandled = false;
+        std::vector<bool> passed(messages.size(), false);
+        bool ownRan = false;
+        LRESULT answer = 0;
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            const bool last = i + 1 == messages.size();
-            bool reached = false;
             // Only the last message of a group runs the widget's handling of the event.
-            const NextProc original = [&](const Message&) {
-                reached = true;
-                if (last && widget)
-                    ownHandled = static_cast<QObject*>(widget.data())->event(event);
-                return LRESULT(0);
+            const NextProc original = [&, i](const Message&) {
+                passed[i] = true;
+                if (i + 1 < messages.size() || !widget)
+                    return LRESULT(messageTaken);
+                ownRan = true;
+                const WindowEntry* current = WindowTable::findWidget(widget);
+                return current ? runOwnHandling(widget, *current, event, passed) : LRESULT(messageTaken);
             };
-            runChain(chain, messages[i], original);
-            if (!reached) {
-                event->accept(); // a window procedure answered for the widget
-                return true;
-            }
+            answer = runChain(chain, messages[i], original);
         }
+        if (!ownRan && widget && std::find(passed.begin(), passed.end(), true) != passed.end())
+            if (const WindowEntry* current = WindowTable::findWidget(widget))
+                runOwnHandling(widget, *current, event, passed);
+        if (event->type() == QEvent::Close)
+            event->setAccepted(passed.back() && event->isAccepted()); // a handled WM_CLOSE keeps the window
+        else if (answerPassesOn(event->type()))
+            event->setAccepted(answer == messageTaken);
+        else if (!passed.back())
+            event->accept(); // a window procedure answered for the widget
         if (overlay && widget)
             paintOverlay(widget);
-        return widget ? ownHandled : true;
+        return true;
     }
 
 private:
@@ -129,6 +219,10 @@ quint64 SetWindowSubclass(HWND window, SubclassProc procedure)
     auto subclass = std::make_shared<SubclassEntry>();
     subclass->id = nextId++;
     subclass->procedure = std::move(procedure);
+    if (entry->subclasses.empty()) {
+        entry->ownMouseTracking = entry->widget->hasMouseTracking();
+        setTracking(*entry, true);
+    }
     entry->subclasses.push_back(subclass);
     return subclass->id;
 }
@@ -143,6 +237,8 @@ bool RemoveWindowSubclass(HWND window, quint64 id)
         if ((*it)->id == id) {
             (*it)->removed = true;
             list.erase(it);
+            if (list.empty())
+                setTracking(*entry, entry->ownMouseTracking);
             return true;
         }
     }

@@ -27,6 +27,10 @@ struct WindowEntry {
     std::vector<std::shared_ptr<SubclassEntry>> subclasses; // the newest last
     std::map<UINT, std::unique_ptr<QTimer>> timers;
     QImage overlay;
+    // Subclassed widgets track the mouse, so hover reaches their procedures;
+    // what the widget itself asked for is kept here.
+    bool ownMouseTracking = false;
+    bool settingTracking = false;
 };
 
 // The process-wide table of windows that have been given a handle.

@@ -1,5 +1,12 @@
 #include "FilesFixture.h"
 
+#include "platform/window/Window.h"
+
+#include <zeltwerk2010/ImageList.h>
+#include <zeltwerk2010/clsDragDrop.h>
+
+#include <QWidget>
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -74,6 +81,44 @@ TEST_F(ListingTest, FoldersAndFilesSortedWithRecordsAndTypeDescriptions)
 
     EXPECT_EQ(ixp.GetAllFilesX(root()), files);
     EXPECT_EQ(ixp.GetAllFilesX(root().chopped(1)), files); // the separator is added when missing
+}
+
+// Every icon index names an image of the list GetCurrentSystemHlml gives, and
+// a client draws it through the library's own members (a drag image here).
+TEST_F(ListingTest, IconIndicesNameImagesOfTheListAClientCanDrawFrom)
+{
+    makeFolder(QStringLiteral("sub"));
+    makeFile(QStringLiteral("a.txt"), "a");
+    makeFile(QStringLiteral("b.zqx9"), "b");
+    QStringList files;
+    const QStringList folders = ixp.GetAllDirectories(root(), files, false, true);
+    ASSERT_EQ(folders.size(), 1);
+    ASSERT_EQ(files.size(), 2);
+    const qintptr list = ixp.GetCurrentSystemHlml();
+    for (const QString& record : folders + files + ixp.GetAllDrives().split(QLatin1Char('|'))) {
+        SCOPED_TRACE(record.toStdString());
+        bool number = false;
+        const int index = fieldsOf(record)[2].toInt(&number);
+        ASSERT_TRUE(number);
+        EXPECT_EQ(zw::ImageList::image(list, index).size(), QSize(16, 16));
+    }
+    const int folderIcon = fieldsOf(folders[0])[2].toInt();
+    const QImage folderImage = zw::ImageList::image(list, folderIcon);
+    bool drawn = false;
+    for (int y = 0; y < folderImage.height(); ++y)
+        for (int x = 0; x < folderImage.width(); ++x)
+            drawn = drawn || qAlpha(folderImage.pixel(x, y)) > 0;
+    EXPECT_TRUE(drawn) << "the folder icon has no pixels";
+
+    clsDragDrop drag;
+    drag.sethImagelist(list);
+    drag.StartDrag(folderIcon);
+    drag.DragDrop();
+    const QWidget* shown = zw::win::dragImageWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->size(), QSize(16, 16));
+    drag.CompleteDrag();
 }
 
 // Half a kilobyte rounds up; thousands are grouped as the user's locale groups them.

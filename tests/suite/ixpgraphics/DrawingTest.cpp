@@ -157,6 +157,77 @@ TEST(Text, UnicodeCaptionDecodesUtf8CarriedInEightBitText)
     EXPECT_NE(plain.image(), expected.image());
 }
 
+// The widest start of `text` that fits `width` with "..." after it, measured by the layer.
+QString cutWithEllipsis(qintptr dc, const QString& text, int width)
+{
+    const auto widthOf = [dc](const QString& candidate) {
+        gdi::RECT box{0, 0, 0, 0};
+        gdi::DrawTextW(dc, reinterpret_cast<const char16_t*>(candidate.utf16()), int(candidate.size()), &box,
+                       gdi::DT_CALCRECT | gdi::DT_SINGLELINE);
+        return box.right - box.left;
+    };
+    QString kept = text;
+    while (!kept.isEmpty() && widthOf(kept + QStringLiteral("...")) > width)
+        kept.chop(1);
+    return kept + QStringLiteral("...");
+}
+
+TEST(Text, ACutCaptionEndsWithThreeDotsInsideItsBox)
+{
+    IXP ixp;
+    const QString caption = QStringLiteral("Saldo del conto corrente principale");
+    for (const int boxWidth : {40, 90}) {
+        SCOPED_TRACE(boxWidth);
+        TestDc cut(200, 20), expected(200, 20);
+        ixp.UtilDrawTextXP(cut.dc(), caption, 0, 0, boxWidth, 20, true, 0, false);
+        ixp.UtilDrawTextXP(expected.dc(), cutWithEllipsis(expected.dc(), caption, boxWidth), 0, 0, 200, 20, true, 0,
+                           false);
+        EXPECT_EQ(cut.image(), expected.image());
+    }
+    TestDc whole(200, 20), plain(200, 20);
+    ixp.UtilDrawTextXP(whole.dc(), QStringLiteral("Saldo"), 0, 0, 200, 20, true, 0, false);
+    ixp.UtilDrawTextXP(plain.dc(), QStringLiteral("Saldo"), 0, 0, 200, 20, true, 0, false, false, false);
+    EXPECT_EQ(whole.image(), plain.image()); // a caption that fits is drawn whole
+}
+
+TEST(Text, RightToLeftReadingPutsTheEndingPunctuationFirst)
+{
+    IXP ixp;
+    TestDc rightToLeft(120, 20), reordered(120, 20), leftToRight(120, 20);
+    ixp.UtilDrawTextXP(rightToLeft.dc(), QStringLiteral("Totale!"), 0, 0, 120, 20, true, 0, false, false, true);
+    ixp.UtilDrawTextXP(reordered.dc(), QStringLiteral("!Totale"), 0, 0, 120, 20, true, 0, false);
+    ixp.UtilDrawTextXP(leftToRight.dc(), QStringLiteral("Totale!"), 0, 0, 120, 20, true, 0, false);
+    EXPECT_EQ(rightToLeft.image(), reordered.image());
+    EXPECT_NE(rightToLeft.image(), leftToRight.image());
+}
+
+TEST(Font, TheFontKeepsItsCharacterSet)
+{
+    IXP ixp;
+    TestDc surface(4, 4);
+    struct Case {
+        qint16 charset, kept;
+    };
+    // ANSI, Greek, Cyrillic, Eastern European; "default" becomes the system's
+    for (const Case c : {Case{0, 0}, Case{161, 161}, Case{204, 204}, Case{238, 238}, Case{1, 0}}) {
+        SCOPED_TRACE(c.charset);
+        zw::StdFont font;
+        font.Charset = c.charset;
+        ixp.ChangeCurrentCharset(font);
+        EXPECT_EQ(font.Charset, c.kept);
+
+        font.Charset = c.charset;
+        qintptr handle = 0;
+        ixp.XP_SetFont(surface.dc(), handle, font);
+        const gdi::HGDIOBJ previous = gdi::SelectObject(surface.dc(), handle);
+        gdi::TEXTMETRICW metrics;
+        ASSERT_TRUE(gdi::GetTextMetricsW(surface.dc(), &metrics));
+        EXPECT_EQ(metrics.tmCharSet, c.kept);
+        gdi::SelectObject(surface.dc(), previous);
+        gdi::DeleteObject(handle);
+    }
+}
+
 TEST(Font, BuiltFromTheFontObjectForTheDcsResolution)
 {
     IXP ixp;
@@ -179,8 +250,8 @@ TEST(Font, BuiltFromTheFontObjectForTheDcsResolution)
     EXPECT_EQ(made.lfItalic, 1);
     EXPECT_EQ(made.lfUnderline, 0);
     EXPECT_EQ(made.lfStrikeOut, 1);
-    EXPECT_EQ(made.lfCharSet, 0); // the default character set was put in first
-    EXPECT_EQ(font.Charset, 0);
+    EXPECT_EQ(made.lfCharSet, 161);
+    EXPECT_EQ(font.Charset, 161);
     EXPECT_EQ(QString::fromUtf16(made.lfFaceName), font.Name.left(31));
     // A second call replaces (and deletes) the handle it is given.
     const qintptr first = handle;

@@ -11,7 +11,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <memory>
@@ -192,6 +194,40 @@ TEST(WindowFunctions, TopMostSystemMenuAndClassName)
     ixp.TaskBarShow(); // no task bar among our windows: nothing happens
     EXPECT_EQ(ixp.GetThemeName(), -1);
     EXPECT_EQ(ixp.IsWinXP(), 0);
+}
+
+TEST(WindowFunctions, SystemMenuToggleLeavesAChildsStateToItsParent)
+{
+    QWidget parent;
+    QPushButton child(&parent);
+    QPushButton ownHidden(&parent);
+    ownHidden.hide();
+    parent.setEnabled(false); // the children are hidden and disabled only through the parent
+    IXP ixp;
+    for (QPushButton* button : {&child, &ownHidden}) {
+        ixp.ToggleSysMenu2Drag(win::handleOf(button), true);
+        ixp.ToggleSysMenu2Drag(win::handleOf(button), false);
+    }
+    parent.setEnabled(true);
+    parent.show();
+    EXPECT_TRUE(child.isVisible());
+    EXPECT_TRUE(child.isEnabled());
+    EXPECT_FALSE(ownHidden.isVisible()); // hidden on its own: stays so
+}
+
+TEST(WindowFunctions, OnTopShowsWithoutActivatingThatOnceOnly)
+{
+    ShownWindow window;
+    window.widget->hide();
+    IXP ixp;
+    ixp.zFormOnTop(window.hwnd, true);
+    EXPECT_TRUE(window.widget->isVisible());
+    EXPECT_FALSE(window.widget->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(window.widget->windowHandle()->property("_q_showWithoutActivating").toBool());
+    window.widget->hide();
+    window.widget->show();
+    window.widget->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window.widget.get()));
 }
 
 TEST(WindowFunctions, MouseOverIsTheWindowUnderTheCursorExactly)

@@ -7,7 +7,9 @@
 #include <zeltwerk2010/clsSubClass.h>
 #include <zeltwerk2010/zeltwerk2010.h>
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QWindow>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -166,6 +168,170 @@ TEST_F(SubClassTest, HandlingACharacterKeepsItOutOfAnEditField)
                      });
     QTest::keyClicks(&edit, "axbx");
     EXPECT_EQ(edit.text(), "ab");
+}
+
+// "Ask before closing": a handled WM_CLOSE keeps the window, however the close comes.
+TEST(SubClassClose, AHandledCloseKeepsTheWindowOpenAndCloseSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(QWidget& parent)> make;
+        std::function<bool(QWidget&)> close;
+    };
+    const auto widgetClose = [](QWidget& w) { return w.close(); };
+    const auto managerClose = [](QWidget& w) { return w.windowHandle()->close(); };
+    const std::vector<Case> cases{
+        {"top-level widget, close()", [](QWidget&) { return std::make_unique<PaintedWidget>(); }, widgetClose},
+        {"top-level widget, window manager", [](QWidget&) { return std::make_unique<PaintedWidget>(); }, managerClose},
+        {"dialog, close()", [](QWidget&) { return std::make_unique<QDialog>(); }, widgetClose},
+        {"dialog, window manager", [](QWidget&) { return std::make_unique<QDialog>(); }, managerClose},
+        {"child widget, close()", [](QWidget& parent) { return std::make_unique<QLineEdit>(&parent); }, widgetClose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget parent;
+        std::unique_ptr<QWidget> window = c.make(parent);
+        parent.show();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        clsSubClass sub;
+        ASSERT_TRUE(sub.Start(zw::windowHandle(window.get())));
+        sub.AttachBeforeMessages(int(WM_CLOSE));
+        bool refuse = true;
+        int asked = 0;
+        QObject::connect(&sub, &clsSubClass::WinProc,
+                         [&](bool&, bool& bHandled, qintptr&, qintptr&, qint32& uMsg, qintptr&, qintptr&, qint32&) {
+                             asked += uMsg == qint32(WM_CLOSE);
+                             bHandled = refuse;
+                         });
+        EXPECT_FALSE(c.close(*window));
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(window->isVisible());
+        refuse = false;
+        EXPECT_TRUE(c.close(*window));
+        EXPECT_EQ(asked, 2);
+        EXPECT_FALSE(window->isVisible());
+    }
+}
+
+// Hover reaches the procedures and hooks of a subclassed widget that never
+// asked for mouse tracking; the widget's own handling still sees none of it.
+TEST(SubClassHover, MovesWithNoButtonReachMouseProcAllWinProcAndAMouseHook)
+{
+    PaintedWidget widget;
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    ASSERT_FALSE(widget.hasMouseTracking());
+    clsSubClass sub;
+    ASSERT_TRUE(sub.Start(zw::windowHandle(&widget)));
+    sub.AttachBeforeMessages(int(WM_MOUSEMOVE));
+    ASSERT_TRUE(sub.Hook(WH_MOUSE, 1));
+    std::vector<std::pair<qint32, qint32>> mouseProcs;
+    int allWinProcs = 0;
+    int hookMoves = 0;
+    QObject::connect(&sub, &clsSubClass::MouseProc,
+                     [&](qintptr&, qint32& uMsg, qint32& button, qint32& X, qint32& Y, qintptr&, qintptr&) {
+                         EXPECT_EQ(uMsg, qint32(WM_MOUSEMOVE));
+                         EXPECT_EQ(button, 0);
+                         mouseProcs.emplace_back(X, Y);
+                     });
+    QObject::connect(&sub, &clsSubClass::AllWinProc,
+                     [&](bool&, bool&, qintptr&, qintptr&, qint32& uMsg, qintptr&, qintptr&, qint32&) {
+                         allWinProcs += uMsg == qint32(WM_MOUSEMOVE);
+                     });
+    QObject::connect(&sub, &clsSubClass::HookProc,
+                     [&](bool&, bool&, qintptr&, qint32&, qintptr& wParam, qintptr&, qint32& lHookType, qint32&) {
+                         hookMoves += lHookType == WH_MOUSE && wParam == qintptr(WM_MOUSEMOVE);
+                     });
+    QTest::mouseMove(&widget, QPoint(10, 20));
+    QTest::mouseMove(&widget, QPoint(30, 15));
+    EXPECT_EQ(mouseProcs, (std::vector<std::pair<qint32, qint32>>{{10, 20}, {30, 15}}));
+    EXPECT_EQ(hookMoves, 2);
+    EXPECT_EQ(widget.moves, 0);
+
+    sub.setUseAllProc(true);
+    QTest::mouseMove(&widget, QPoint(12, 12));
+    EXPECT_EQ(allWinProcs, 1);
+    EXPECT_EQ(mouseProcs.size(), 2u);
+
+    sub.UnSubclass(zw::windowHandle(&widget));
+    EXPECT_FALSE(widget.hasMouseTracking()); // the widget's own setting comes back
+}
+
+// A handled WM_KEYDOWN keeps the key's own action but not the character it
+// types; a handled WM_CHAR keeps only the character out.
+TEST(SubClassKeys, KeyDownAndCharAreHandledApart)
+{
+    struct Case {
+        const char* name;
+        qint32 handled;
+        QString text;
+        int cursor;
+    };
+    // Each case types "ab", then Home and "c".
+    const std::vector<Case> cases{
+        {"nothing handled", 0, "cab", 1},
+        {"WM_KEYDOWN handled", qint32(WM_KEYDOWN), "abc", 3},
+        {"WM_CHAR handled", qint32(WM_CHAR), "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        clsSubClass sub;
+        ASSERT_TRUE(sub.Start(zw::windowHandle(&edit)));
+        sub.AttachBeforeMessages(QVariantList{int(WM_KEYDOWN), int(WM_CHAR)});
+        QObject::connect(&sub, &clsSubClass::WinProc,
+                         [&](bool&, bool& bHandled, qintptr&, qintptr&, qint32& uMsg, qintptr&, qintptr&, qint32&) {
+                             bHandled = uMsg == c.handled;
+                         });
+        QTest::keyClicks(&edit, "ab");
+        QTest::keyClick(&edit, Qt::Key_Home);
+        QTest::keyClicks(&edit, "c");
+        EXPECT_EQ(edit.text(), c.text);
+        EXPECT_EQ(edit.cursorPosition(), c.cursor);
+    }
+}
+
+// The answer of a key message: 0 when the window took it, anything else
+// passes the key on to the parent widget.
+TEST(SubClassKeys, TheAnswerDecidesWhetherTheParentGetsTheKey)
+{
+    class KeyCounter : public QWidget {
+    public:
+        int keys = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent*) override { ++keys; }
+    };
+    struct Case {
+        const char* name;
+        int when;
+        bool handle;
+        qintptr answer;
+        int parentKeys;
+    };
+    const std::vector<Case> cases{
+        {"left alone: the child ignores the key", 0, false, 0, 1},
+        {"handled, answered 0", 1, true, 0, 0},
+        {"handled, answered 1", 1, true, 1, 1},
+        {"after the child, answered 0", 2, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyCounter parent;
+        QWidget child(&parent); // ignores keys
+        clsSubClass sub;
+        ASSERT_TRUE(sub.Start(zw::windowHandle(&child)));
+        if (c.when)
+            sub.AddMsg(zw::windowHandle(&child), c.when, int(WM_KEYDOWN));
+        QObject::connect(&sub, &clsSubClass::WinProc,
+                         [&](bool&, bool& bHandled, qintptr& lReturn, qintptr&, qint32&, qintptr&, qintptr&, qint32&) {
+                             bHandled = c.handle;
+                             lReturn = c.answer;
+                         });
+        QTest::keyClick(&child, Qt::Key_F5);
+        EXPECT_EQ(parent.keys, c.parentKeys);
+    }
 }
 
 TEST_F(SubClassTest, DestroyingTheWindowFreesItsRecord)

@@ -25,6 +25,7 @@ public:
     }
     int paints = 0;
     int presses = 0;
+    int moves = 0;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -33,6 +34,7 @@ protected:
         QPainter(this).fillRect(rect(), QColor::fromRgb(paintedColour));
     }
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
 };
 
 inline QRgb centrePixel(QWidget& widget)
