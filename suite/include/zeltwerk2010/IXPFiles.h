@@ -118,7 +118,8 @@ public:
     Q_INVOKABLE QString GetModuleName(qintptr hInst = 0);
     // The handle of the icon list the records' icon indices refer to.
     Q_INVOKABLE qintptr GetCurrentSystemHlml();
-    // minor + 256 × major version of the kernel; read once per object.
+    // minor + 256 × major version of the kernel; read once per object (a
+    // failed read, answering 0, is tried again on the next call).
     qint32 OsVersion();
     bool IsNT() const;
     Q_INVOKABLE bool Online();
