@@ -1,7 +1,8 @@
 #include "util/FileStamps.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <QDateTime>
-#include <QFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,8 +20,9 @@ constexpr long NanosecondsPerMillisecond = 1000000;
 class ReadWriteFile {
 public:
     explicit ReadWriteFile(const QString& fileName)
-        : m_fd(::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
     {
+        if (const std::optional<QByteArray> native = zw::files::nativePath(fileName))
+            m_fd = ::open(native->constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     }
     ~ReadWriteFile()
     {
@@ -33,7 +35,7 @@ public:
     int fd() const { return m_fd; }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
 // A number of exactly the digits at [from, from + count), or -1.

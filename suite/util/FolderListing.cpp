@@ -1,5 +1,7 @@
 #include "util/FolderListing.h"
 
+#include "platform/files/RegularFile.h"
+
 #include "util/FileAttributes.h"
 #include "util/FileTypes.h"
 #include "util/ListingFlag.h"
@@ -136,9 +138,10 @@ FolderLevel listFolderLevel(const QString& folder, bool showHiddenFolders, bool 
 {
     setListingRunning(false);
     FolderLevel level;
-    if (folder.isEmpty())
-        return level;
     const QString folderPath = withSeparator(folder);
+    const std::optional<QByteArray> native = zw::files::nativePath(folder);
+    if (!native)
+        return level;
     const QByteArray folderBytes = QFile::encodeName(folderPath);
     const DirHandle dir(::opendir(folderBytes.constData()));
     if (!dir)
@@ -188,7 +191,7 @@ QStringList listFilesRecursively(const QString& folder, quint32 attributeMask, c
     const QString start = withSeparator(folder);
     struct stat startStatus {};
     // An empty name would walk the whole file system from its root.
-    if (folder.isEmpty() || ::stat(QFile::encodeName(start).constData(), &startStatus) != 0
+    if (!zw::files::nativePath(folder) || ::stat(QFile::encodeName(start).constData(), &startStatus) != 0
         || !S_ISDIR(startStatus.st_mode)) {
         if (visited)
             visited->clear();

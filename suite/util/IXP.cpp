@@ -1,15 +1,19 @@
 // The utility object, its per-thread state, and its text and encoding methods.
 #include <zeltwerk2010/IXP.h>
 
+#include "platform/files/RegularFile.h"
 #include "platform/text/Ansi.h"
 #include "util/IXPThreadState.h"
 
 #include <zeltwerk2010/clsStrAppend.h>
 
-#include <QFile>
+#include <QSequentialIterable>
 #include <QStringDecoder>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -27,6 +31,27 @@ const HexRoutines& hexRoutines()
     if (!state.hexRoutines)
         state.hexRoutines = std::make_unique<HexRoutines>();
     return *state.hexRoutines;
+}
+
+// The bytes a variant holds: a byte array, 8-bit text, or an array of whole
+// numbers 0 to 255; nothing for anything else.
+std::optional<QByteArray> bytesIn(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QByteArray>())
+        return value.toByteArray();
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return zw::ansi::fromUnicode(value.toString());
+    if (!value.canView<QSequentialIterable>())
+        return std::nullopt;
+    QByteArray bytes;
+    for (const QVariant& element : value.value<QSequentialIterable>()) {
+        bool isNumber = false;
+        const double number = element.toDouble(&isNumber);
+        if (!isNumber || number != std::trunc(number) || number < 0 || number > std::numeric_limits<quint8>::max())
+            return std::nullopt;
+        bytes.append(char(quint8(number)));
+    }
+    return bytes;
 }
 
 QString stringAt(qintptr address)
@@ -79,7 +104,8 @@ QByteArray IXP::UTF8toUTF16(const QByteArray& Text, qint32 lFlags)
 
 QString IXP::mByteArrayToHex(const QVariant& bArr)
 {
-    return hexRoutines().toSpacedHex(bArr.toByteArray());
+    const std::optional<QByteArray> bytes = bytesIn(bArr);
+    return bytes ? hexRoutines().toSpacedHex(*bytes) : QString();
 }
 
 QString IXP::mStringToHex(const QString& StrInput)
@@ -99,15 +125,12 @@ QString IXP::mHexToString(const QString& sText)
 
 QString IXP::EncodeAttToBase64(const QString& sFile)
 {
-    QFile file(sFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = zw::files::readWholeFile(sFile);
+    if (!bytes)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    const QByteArray encoded = bytes.toBase64();
+    const QByteArray encoded = bytes->toBase64();
     // Lines count whole groups only: the padded group never ends a line.
-    const qsizetype wholeGroupChars = bytes.size() / Base64BytesPerGroup * Base64CharsPerGroup;
+    const qsizetype wholeGroupChars = bytes->size() / Base64BytesPerGroup * Base64CharsPerGroup;
     QString text;
     text.reserve(encoded.size() + encoded.size() / Base64LineLength * CrLf.size());
     for (qsizetype at = 0; at < encoded.size(); at += Base64LineLength) {

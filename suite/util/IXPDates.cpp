@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -31,17 +32,80 @@ QDate dateSerial(int year, int month, int day)
     return QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
 }
 
-// A date given as a date or as text in one of the usual forms; invalid when none fits.
+// A two-digit year falls in the hundred years that begin this many years ago.
+constexpr int TwoDigitYearWindowStart = 80;
+constexpr int YearsPerCentury = 100;
+
+int fullYear(int twoDigitYear)
+{
+    const int windowStart = QDate::currentDate().year() - TwoDigitYearWindowStart;
+    return windowStart + (twoDigitYear - windowStart % YearsPerCentury + YearsPerCentury) % YearsPerCentury;
+}
+
+// Three number fields with one separator, as short dates are written, and an
+// optional time after them, which the date ignores.
+const QRegularExpression& numericDatePattern()
+{
+    static const QRegularExpression Pattern(QStringLiteral(
+        "^(\\d{1,4})([/.\\-])(\\d{1,2})\\2(\\d{1,4})(?:[ T]\\d{1,2}:\\d{2}(?::\\d{2}(?:\\.\\d{1,3})?)?)?$"));
+    return Pattern;
+}
+
+// The order of day, month and year in the locale's short date format, or
+// nothing when that format writes names rather than numbers.
+std::optional<QString> numericFieldOrder(const QLocale& locale)
+{
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (format.contains(QStringLiteral("MMM")) || format.contains(QStringLiteral("ddd")))
+        return std::nullopt;
+    QString order;
+    for (const QChar field : format)
+        if ((field == QLatin1Char('d') || field == QLatin1Char('M') || field == QLatin1Char('y')) && !order.contains(field))
+            order += field;
+    return order.size() == 3 ? std::optional<QString>(order) : std::nullopt;
+}
+
+// A numeric date: year first when the first field has four digits, otherwise
+// in the locale's order; a year of one or two digits falls in the window, one
+// of three is refused. Fields that form no date refuse the text.
+std::optional<QDate> numericDate(const QString& text, const QLocale& locale)
+{
+    const QRegularExpressionMatch match = numericDatePattern().match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QStringList fields{match.captured(1), match.captured(3), match.captured(4)};
+    const std::optional<QString> localeOrder = numericFieldOrder(locale);
+    const QString order = fields[0].size() == 4 ? QStringLiteral("yMd") : localeOrder.value_or(QString());
+    if (order.isEmpty())
+        return std::nullopt;
+    int year = 0, month = 0, day = 0;
+    for (int i = 0; i < 3; ++i) {
+        const QString& field = fields[i];
+        if (order[i] == QLatin1Char('y')) {
+            if (field.size() == 3)
+                return QDate();
+            year = field.size() == 4 ? field.toInt() : fullYear(field.toInt());
+        } else if (field.size() > 2) {
+            return QDate();
+        } else {
+            (order[i] == QLatin1Char('M') ? month : day) = field.toInt();
+        }
+    }
+    return QDate(year, month, day);
+}
+
+// A date given as a date or as text in a form the user's locale writes
+// (short or long) or year first; invalid when none fits.
 QDate dateOf(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QDate>() || value.metaType() == QMetaType::fromType<QDateTime>())
         return value.toDate();
     const QString text = value.toString().trimmed();
     const QLocale locale;
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy/MM/dd"),
-                                  QStringLiteral("d/M/yyyy"), QStringLiteral("d-M-yyyy"), QStringLiteral("d.M.yyyy"),
-                                  locale.dateFormat(QLocale::ShortFormat)}) {
-        const QDate date = QDate::fromString(text, format);
+    if (const std::optional<QDate> numeric = numericDate(text, locale))
+        return *numeric;
+    for (const QLocale::FormatType format : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QDate date = locale.toDate(text, format);
         if (date.isValid())
             return date;
     }

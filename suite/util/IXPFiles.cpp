@@ -1,6 +1,7 @@
 #include <zeltwerk2010/IXPFiles.h>
 #include <zeltwerk2010/ZeltPrompt.h>
 
+#include "platform/files/RegularFile.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/text/Ansi.h"
 #include "platform/window/Window.h"
@@ -24,6 +25,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <unordered_map>
 #include <unistd.h>
 
 using namespace zw::util;
@@ -99,13 +101,12 @@ QString afterLastSeparator(const QString& path)
     return path.mid(path.lastIndexOf(PathSeparator) + 1);
 }
 
-// The whole of a regular file, or nothing.
-std::optional<QByteArray> readWholeFile(const QString& fileName)
+// The system version each object of the thread has read: read once per
+// object, and again after a read that failed.
+std::unordered_map<const IXPFiles*, qint32>& versionsRead()
 {
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    thread_local std::unordered_map<const IXPFiles*, qint32> versions;
+    return versions;
 }
 
 } // namespace
@@ -116,6 +117,7 @@ IXPFiles::IXPFiles(QObject* parent) : QObject(parent) {}
 IXPFiles::~IXPFiles()
 {
     setListingRunning(false);
+    versionsRead().erase(this);
 }
 
 QStringList IXPFiles::GetAllDirectories(const QString& sPath, QStringList& StrFiles, bool ShowHidenFolder,
@@ -179,13 +181,13 @@ QString IXPFiles::GetTempFile(const QString& Prefix)
 
 QString IXPFiles::GetStringFromFile(const QString& FileName)
 {
-    const std::optional<QByteArray> bytes = readWholeFile(FileName);
+    const std::optional<QByteArray> bytes = zw::files::readWholeFile(FileName);
     return bytes ? zw::ansi::toUnicode(*bytes) : QString();
 }
 
 QByteArray IXPFiles::RBinF(const QString& StrFilename)
 {
-    return readWholeFile(StrFilename).value_or(QByteArray());
+    return zw::files::readWholeFile(StrFilename).value_or(QByteArray());
 }
 
 QString IXPFiles::GetFilenameOnly(const QString& sFile)
@@ -200,7 +202,7 @@ QString IXPFiles::ParseName(const QString& strPath)
 
 QString IXPFiles::GetDosFileName(const QString& sFile)
 {
-    if (sFile.isEmpty() || !QFileInfo::exists(sFile))
+    if (!zw::files::nativePath(sFile) || !QFileInfo::exists(sFile))
         return {};
     qsizetype start = 0;
     while (start < sFile.size() && sFile.at(start) == QLatin1Char(' '))
@@ -223,8 +225,9 @@ void IXPFiles::zSetFileStampInfo(const QString& FileName, const QString& StrDate
 
 void IXPFiles::zRemoveFileInUsed(const QString& IpFileName)
 {
-    if (!QFileInfo(IpFileName).isDir())
-        ::unlink(QFile::encodeName(IpFileName).constData());
+    const std::optional<QByteArray> native = zw::files::nativePath(IpFileName);
+    if (native && !QFileInfo(IpFileName).isDir())
+        ::unlink(native->constData());
 }
 
 bool IXPFiles::GetKeyValue(qint64 KeyRoot, const QString& KeyName, const QString& SubKeyRef, QString& KeyVal)
@@ -309,7 +312,12 @@ qintptr IXPFiles::GetCurrentSystemHlml()
 
 qint32 IXPFiles::OsVersion()
 {
-    static const qint32 version = kernelVersion();
+    std::unordered_map<const IXPFiles*, qint32>& versions = versionsRead();
+    if (const auto found = versions.find(this); found != versions.end())
+        return found->second;
+    const qint32 version = kernelVersion();
+    if (version != 0)
+        versions.emplace(this, version);
     return version;
 }
 
@@ -350,10 +358,10 @@ QString IXPFiles::HostNameToIP(const QString& Hostname)
 
 qint32 IXPFiles::lFileSize(const QString& FileName)
 {
-    const QFileInfo info(FileName);
-    if (!info.exists() || info.size() > INT_MAX)
+    const zw::files::RegularFile file(FileName);
+    if (!file.isOpen() || file.size() > INT_MAX)
         return -1;
-    return qint32(info.size());
+    return qint32(file.size());
 }
 
 void IXPFiles::StartSysInfo()

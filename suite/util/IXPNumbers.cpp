@@ -1,12 +1,13 @@
 // Checksums and numbers in text and bytes.
 #include <zeltwerk2010/IXP.h>
 
+#include "platform/files/RegularFile.h"
 #include "platform/text/Ansi.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QtEndian>
 
+#include <functional>
 #include <optional>
 
 #include <zlib.h>
@@ -34,18 +35,26 @@ quint32 crcOf(QByteArrayView bytes, quint32 crc = 0)
     return crc;
 }
 
-// The file's CRC-32 read in chunks; none when it cannot be read.
-std::optional<quint32> fileCrc(const QString& path)
+// Feeds a regular file to `consume` in chunks; false when it cannot be read.
+bool readInChunks(const QString& path, const std::function<void(QByteArrayView)>& consume)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    zw::files::RegularFile file(path);
+    if (!file.isOpen())
+        return false;
     QByteArray chunk(ChunkBytes, Qt::Uninitialized);
-    quint32 crc = 0;
     qint64 read = 0;
     while ((read = file.read(chunk.data(), ChunkBytes)) > 0)
-        crc = crcOf(QByteArrayView(chunk.constData(), read), crc);
-    return read < 0 ? std::nullopt : std::optional(crc);
+        consume(QByteArrayView(chunk.constData(), read));
+    return read == 0;
+}
+
+// The file's CRC-32; none when it cannot be read.
+std::optional<quint32> fileCrc(const QString& path)
+{
+    quint32 crc = 0;
+    if (!readInChunks(path, [&](QByteArrayView chunk) { crc = crcOf(chunk, crc); }))
+        return std::nullopt;
+    return crc;
 }
 
 QString md5Text(const QByteArray& digest)
@@ -80,8 +89,7 @@ QString IXP::zMD5(const QString& strDigest, bool IsFile)
         hash.addData(zw::ansi::fromUnicode(strDigest));
         return md5Text(hash.result());
     }
-    QFile file(strDigest);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file) || file.error() != QFileDevice::NoError)
+    if (!readInChunks(strDigest, [&](QByteArrayView chunk) { hash.addData(chunk); }))
         return {};
     return md5Text(hash.result());
 }

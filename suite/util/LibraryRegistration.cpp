@@ -1,6 +1,7 @@
 #include "util/LibraryRegistration.h"
 
-#include <QFile>
+#include "platform/files/RegularFile.h"
+
 
 #include <condition_variable>
 #include <cstdint>
@@ -46,7 +47,8 @@ void runEntryPoint(const std::shared_ptr<Registration>& registration, EntryPoint
 RegistrationResult runSelfRegistration(const QString& libraryPath, bool registerLibrary,
                                        std::chrono::milliseconds timeout)
 {
-    void* library = ::dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    const std::optional<QByteArray> native = zw::files::nativePath(libraryPath);
+    void* library = native ? ::dlopen(native->constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!library)
         return RegistrationResult::LibraryNotLoaded;
     const auto entry = reinterpret_cast<EntryPoint>(

@@ -30,25 +30,33 @@ const QString FolderIconName = QStringLiteral("folder");
 const QString ComputerIconName = QStringLiteral("computer");
 const QString DriveIconName = QStringLiteral("drive-harddisk");
 
-// The shell's special folder numbers this platform has a place for.
+// The shell's special folder numbers this platform has a place for: the XDG
+// user folders, the desktop's application menu and autostart folders, and the
+// user's configuration, data and cache folders.
 struct SpecialFolder {
     int id;
     QStandardPaths::StandardLocation location;
+    const char* below = nullptr; // a subfolder of the location
 };
 
-constexpr std::array<SpecialFolder, 12> SpecialFolders{{
-    {0, QStandardPaths::DesktopLocation},          // desktop
-    {5, QStandardPaths::DocumentsLocation},        // personal documents
-    {13, QStandardPaths::MusicLocation},           // music
-    {14, QStandardPaths::MoviesLocation},          // videos
-    {16, QStandardPaths::DesktopLocation},         // desktop folder
-    {20, QStandardPaths::FontsLocation},           // fonts
-    {26, QStandardPaths::GenericConfigLocation},   // application data
-    {28, QStandardPaths::GenericDataLocation},     // local application data
-    {32, QStandardPaths::GenericCacheLocation},    // internet cache
-    {39, QStandardPaths::PicturesLocation},        // pictures
-    {40, QStandardPaths::HomeLocation},            // profile
-    {0x21, QStandardPaths::GenericCacheLocation},  // cookies
+constexpr std::array<SpecialFolder, 17> SpecialFolders{{
+    {0x00, QStandardPaths::DesktopLocation},                    // desktop
+    {0x02, QStandardPaths::ApplicationsLocation},               // start menu programs
+    {0x05, QStandardPaths::DocumentsLocation},                  // personal documents
+    {0x07, QStandardPaths::GenericConfigLocation, "autostart"}, // startup
+    {0x0B, QStandardPaths::ApplicationsLocation},               // start menu
+    {0x0D, QStandardPaths::MusicLocation},                      // music
+    {0x0E, QStandardPaths::MoviesLocation},                     // videos
+    {0x10, QStandardPaths::DesktopLocation},                    // desktop folder
+    {0x14, QStandardPaths::FontsLocation},                      // fonts
+    {0x15, QStandardPaths::TemplatesLocation},                  // templates
+    {0x1A, QStandardPaths::GenericConfigLocation},              // application data
+    {0x1C, QStandardPaths::GenericDataLocation},                // local application data
+    {0x20, QStandardPaths::GenericCacheLocation},               // internet cache
+    {0x21, QStandardPaths::GenericCacheLocation},               // cookies
+    {0x27, QStandardPaths::PicturesLocation},                   // pictures
+    {0x28, QStandardPaths::HomeLocation},                       // profile
+    {0x2E, QStandardPaths::PublicShareLocation},                // all users' documents
 }};
 constexpr int SystemFolderId = 37;
 
@@ -190,8 +198,11 @@ QString specialFolder(int folderId)
     if (folderId == SystemFolderId)
         return systemFolder();
     for (const SpecialFolder& folder : SpecialFolders)
-        if (folder.id == folderId)
-            return QStandardPaths::writableLocation(folder.location);
+        if (folder.id == folderId) {
+            const QString location = QStandardPaths::writableLocation(folder.location);
+            return folder.below && !location.isEmpty() ? location + QLatin1Char('/') + QLatin1String(folder.below)
+                                                       : location;
+        }
     return {};
 }
 

@@ -3,9 +3,9 @@
 
 #include "codecs/gif/GifParser.h"
 #include "image/object/OutOfMemory.h"
+#include "platform/files/RegularFile.h"
 #include "platform/gdi/Gdi.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -137,17 +137,12 @@ clsGIF::~clsGIF() = default;
 bool clsGIF::LoadFromFile(const QString& FileName)
 {
     return zw::failSafe(false, [&] {
-        QFile file(FileName);
-        if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+        std::optional<QByteArray> bytes = zw::files::readWholeFile(FileName);
+        if (!bytes || bytes->isEmpty()) {
             Destroy();
             return false;
         }
-        QByteArray bytes = file.readAll();
-        if (bytes.size() != file.size()) {
-            Destroy();
-            return false;
-        }
-        return LoadFromStream(bytes);
+        return LoadFromStream(*bytes);
     }, [this] { Destroy(); });
 }
 

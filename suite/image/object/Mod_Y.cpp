@@ -2,6 +2,7 @@
 
 #include <zeltwerk2010/ImageTypes.h>
 
+#include "platform/files/RegularFile.h"
 #include "platform/gdi/Gdi.h"
 
 #include <QBuffer>
@@ -94,7 +95,10 @@ std::unique_ptr<QFile> OpenImageFile(const QString& name, bool forReading)
 {
     auto file = std::make_unique<QFile>(name);
     const QIODevice::OpenMode mode = forReading ? QIODevice::ReadOnly : QIODevice::ReadWrite | QIODevice::Truncate;
-    if (name.isEmpty() || (forReading && QFileInfo(name).isDir()) || !file->open(mode))
+    // Only regular files: a FIFO would block the open or the writes, a device never end.
+    const QFileInfo info(name);
+    const bool regular = forReading ? info.isFile() : !info.exists() || info.isFile();
+    if (!zw::files::nativePath(name) || !regular || !file->open(mode))
         return nullptr;
     return file;
 }

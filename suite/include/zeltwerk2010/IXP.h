@@ -24,6 +24,9 @@
 // made it.
 class ZW_EXPORT IXP : public IXPFiles {
     Q_OBJECT
+    // Members that read memory at an address the caller gives: a host that
+    // cannot hold real addresses (a command line) must not offer them.
+    Q_CLASSINFO("RawAddressMembers", "ptr2str StringFromPointer MySqlStringPointerToVbString")
 
 public:
     explicit IXP(QObject* parent = nullptr);
@@ -37,7 +40,9 @@ public:
     Q_INVOKABLE QString UTF8toStr(const QString& Text);
     // UTF-16LE bytes of UTF-8 bytes, no terminator; lFlags 8 refuses invalid input.
     Q_INVOKABLE QByteArray UTF8toUTF16(const QByteArray& Text, qint32 lFlags = 0);
-    // "00 FF 10": upper-case digits, one space between bytes.
+    // "00 FF 10": upper-case digits, one space between bytes. bArr holds a
+    // byte array, 8-bit text, or an array of whole numbers 0 to 255; anything
+    // else gives empty text.
     Q_INVOKABLE QString mByteArrayToHex(const QVariant& bArr);
     Q_INVOKABLE QString mStringToHex(const QString& StrInput);
     // Hexadecimal digits of the text paired into bytes; other characters separate.

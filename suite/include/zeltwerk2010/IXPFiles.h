@@ -119,7 +119,8 @@ public:
     // The image list the records' icon indices refer to (read it with
     // zw::ImageList::image, show it with clsDragDrop); 0 off the GUI thread.
     Q_INVOKABLE qintptr GetCurrentSystemHlml();
-    // minor + 256 × major version of the kernel; read once per object.
+    // minor + 256 × major version of the kernel; read once per object (a
+    // failed read, answering 0, is tried again on the next call).
     qint32 OsVersion();
     bool IsNT() const;
     Q_INVOKABLE bool Online();

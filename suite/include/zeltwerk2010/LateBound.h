@@ -14,14 +14,16 @@ class QObject;
 // does: through Qt's meta-object system, names compared without regard to
 // case. Failures raise ZeltError: 91 for no object, 438 for a member the
 // object lacks, 450 for a method called with a number of arguments it does
-// not take, 13 for an argument that cannot take the parameter's type.
+// not take, 13 for an argument that cannot take the parameter's type, 6 for a
+// number beyond the range of a whole-number parameter narrower than 64 bits.
 namespace zw::latebound {
 
 // The invokable method `name` taking exactly `argumentCount` arguments
 // (optional parameters count as their own variants); invalid when none.
 ZW_EXPORT QMetaMethod findMethod(const QMetaObject& type, const QString& name, int argumentCount);
 
-// The declared type of parameter `index`, without a reference.
+// The declared type of parameter `index`, without a reference; for a pointer
+// to a value (an optional by-reference parameter) the value's type.
 ZW_EXPORT QMetaType parameterType(const QMetaMethod& method, int index);
 
 // `value` turned into `type`; lists fill list types element by element, and a

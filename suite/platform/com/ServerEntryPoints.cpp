@@ -4,6 +4,7 @@
 
 #include "platform/com/CreatableClasses.h"
 #include "platform/registry/RegistryFiles.h"
+#include "platform/registry/RegistryKey.h"
 
 #include <QUuid>
 
@@ -70,9 +71,11 @@ int32_t DllRegisterServer(void)
     return storeClassesRoot([&](QSettings& classesRoot, const zw::com::CreatableClass& creatable) {
         const QString id = classId(creatable);
         const QString progId = zw::com::programId(creatable);
-        classesRoot.setValue(progId + QStringLiteral("/CLSID"), id);
-        classesRoot.setValue(QStringLiteral("CLSID/") + id + QStringLiteral("/ProgID"), progId);
-        classesRoot.setValue(QStringLiteral("CLSID/") + id + QStringLiteral("/InprocServer32"), server);
+        // Each is the default value of its own subkey.
+        const QString classKey = QStringLiteral("CLSID/") + id;
+        classesRoot.setValue(zw::registry::defaultValueEntry(progId + QStringLiteral("/CLSID")), id);
+        classesRoot.setValue(zw::registry::defaultValueEntry(classKey + QStringLiteral("/ProgID")), progId);
+        classesRoot.setValue(zw::registry::defaultValueEntry(classKey + QStringLiteral("/InprocServer32")), server);
     });
 }
 

@@ -18,6 +18,7 @@ constexpr int DwordDigits = 8;
 constexpr int HexBase = 16;
 
 const QChar KeySeparator = QLatin1Char('\\');
+const QString DefaultValueEntry = QStringLiteral("@");
 const QChar GroupSeparator = QLatin1Char('/');
 
 struct RootName {
@@ -40,6 +41,7 @@ QString escapeName(const QString& name)
     escaped.replace(QLatin1Char('%'), QStringLiteral("%25"));
     escaped.replace(GroupSeparator, QStringLiteral("%2F"));
     escaped.replace(KeySeparator, QStringLiteral("%5C"));
+    escaped.replace(DefaultValueEntry, QStringLiteral("%40"));
     return escaped;
 }
 
@@ -48,6 +50,7 @@ QString unescapeName(const QString& escaped)
     QString name = escaped;
     name.replace(QStringLiteral("%2F"), QStringLiteral("/"));
     name.replace(QStringLiteral("%5C"), QStringLiteral("\\"));
+    name.replace(QStringLiteral("%40"), DefaultValueEntry);
     name.replace(QStringLiteral("%25"), QStringLiteral("%"));
     return name;
 }
@@ -69,20 +72,18 @@ std::optional<QString> matchName(const QStringList& storedNames, const QString& 
     return std::nullopt;
 }
 
-QStringList namesBelow(QSettings& file, const QString& path)
+QStringList subkeysBelow(QSettings& file, const QString& path)
 {
     if (path.isEmpty())
-        return file.childGroups() + file.childKeys();
+        return file.childGroups();
     file.beginGroup(path);
-    QStringList names = file.childGroups() + file.childKeys();
+    QStringList names = file.childGroups();
     file.endGroup();
     return names;
 }
 
 bool keyExists(QSettings& file, const QString& path)
 {
-    if (file.contains(path))
-        return true;
     file.beginGroup(path);
     const bool hasContent = !file.allKeys().isEmpty();
     file.endGroup();
@@ -120,6 +121,11 @@ QString rootKeyName(quint32 root)
     return {};
 }
 
+QString defaultValueEntry(const QString& keyPlace)
+{
+    return joinPath(keyPlace, DefaultValueEntry);
+}
+
 RegistryKey::RegistryKey(std::shared_ptr<QSettings> file, QString settingsPath)
     : m_file(std::move(file)), m_path(std::move(settingsPath))
 {
@@ -136,7 +142,7 @@ std::optional<RegistryKey> RegistryKey::resolve(quint32 root, const QString& pat
     std::shared_ptr<QSettings> file = openRootKey(rootName);
     QString settingsPath;
     for (const QString& name : names) {
-        std::optional<QString> stored = matchName(namesBelow(*file, settingsPath), name);
+        std::optional<QString> stored = matchName(subkeysBelow(*file, settingsPath), name);
         if (!stored && !create)
             return std::nullopt;
         settingsPath = joinPath(settingsPath, stored.value_or(escapeName(name)));
@@ -156,20 +162,27 @@ std::optional<RegistryKey> RegistryKey::create(quint32 root, const QString& path
     return resolve(root, path, true);
 }
 
+QStringList RegistryKey::namedValues() const
+{
+    m_file->beginGroup(m_path);
+    QStringList stored = m_file->childKeys();
+    m_file->endGroup();
+    stored.removeAll(DefaultValueEntry);
+    return stored;
+}
+
 std::optional<QString> RegistryKey::findValueKey(const QString& name) const
 {
+    const QString defaultValue = defaultValueEntry(m_path);
     if (name.isEmpty())
-        return m_file->contains(m_path) ? std::optional<QString>(m_path) : std::nullopt;
-    m_file->beginGroup(m_path);
-    const QStringList stored = m_file->childKeys();
-    m_file->endGroup();
-    const std::optional<QString> match = matchName(stored, name);
+        return m_file->contains(defaultValue) ? std::optional<QString>(defaultValue) : std::nullopt;
+    const std::optional<QString> match = matchName(namedValues(), name);
     return match ? std::optional<QString>(joinPath(m_path, *match)) : std::nullopt;
 }
 
 QString RegistryKey::valueKeyFor(const QString& name) const
 {
-    return findValueKey(name).value_or(name.isEmpty() ? m_path : joinPath(m_path, escapeName(name)));
+    return findValueKey(name).value_or(name.isEmpty() ? defaultValueEntry(m_path) : joinPath(m_path, escapeName(name)));
 }
 
 std::optional<RegistryValue> RegistryKey::value(const QString& name) const
@@ -211,7 +224,12 @@ bool RegistryKey::hasSubkeys() const
 
 bool RegistryKey::remove()
 {
-    m_file->remove(m_path);
+    // Entry by entry: removing the group by its name would take the parent's
+    // value of the same name with it.
+    m_file->beginGroup(m_path);
+    for (const QString& entry : m_file->childKeys() + m_file->childGroups())
+        m_file->remove(entry);
+    m_file->endGroup();
     m_file->sync();
     return m_file->status() == QSettings::NoError;
 }

@@ -9,9 +9,11 @@
 
 // Keys and typed values of the registry files. A key path is a list of names
 // separated by backslashes below a predefined root key; names of keys and of
-// values compare without regard to case. A key's default value (empty value
-// name) lives under the key's own path, a named value one level below it, so
-// a value and a subkey of the same name share one place in the file.
+// values compare without regard to case. A key is a group of the file; its
+// named values are the group's entries, its default value (empty value name)
+// the entry "@", which no escaped name can be, and its subkeys the group's
+// subgroups. So a value and a subkey of the same name never share a place, and
+// a subkey holding only a default value still counts as a subkey.
 namespace zw::registry {
 
 // The predefined root keys by their numbers.
@@ -25,6 +27,10 @@ enum RootKey : quint32 {
 
 // "HKEY_CLASSES_ROOT" and so on, or empty for a number that names no root key.
 QString rootKeyName(quint32 root);
+
+// The file entry of the default value of the key placed at `keyPlace` (escaped
+// names joined by "/"), for writers that fill a root key's file directly.
+QString defaultValueEntry(const QString& keyPlace);
 
 struct RegistryValue {
     enum class Type { String, Dword };
@@ -45,12 +51,13 @@ public:
     bool setString(const QString& name, const QString& text);
     bool setDword(const QString& name, quint32 number);
     bool hasSubkeys() const;
-    // Removes the key and its values.
+    // Removes the key with its values and subkeys.
     bool remove();
 
 private:
     RegistryKey(std::shared_ptr<QSettings> file, QString settingsPath);
     static std::optional<RegistryKey> resolve(quint32 root, const QString& path, bool create);
+    QStringList namedValues() const;
     std::optional<QString> findValueKey(const QString& name) const;
     QString valueKeyFor(const QString& name) const;
     bool store(const QString& name, const QString& encoded);

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QObject>
+#include <QRegularExpression>
 #include <QSequentialIterable>
 
 namespace CallValues {
@@ -86,10 +87,15 @@ QJsonValue jsonValue(const QVariant& value)
 
 } // namespace
 
-QVariant fromWord(const QString& word, QMetaType parameterType)
+std::optional<QVariant> fromWord(const QString& word, QMetaType parameterType)
 {
-    if (word.startsWith(HexPrefix))
-        return QByteArray::fromHex(word.mid(HexPrefix.size()).toLatin1());
+    if (word.startsWith(HexPrefix)) {
+        static const QRegularExpression HexBytes(QStringLiteral("^(?:[0-9A-Fa-f]{2})*$"));
+        const QString digits = word.mid(HexPrefix.size());
+        if (!HexBytes.match(digits).hasMatch())
+            return std::nullopt;
+        return QByteArray::fromHex(digits.toLatin1());
+    }
     const auto json = jsonWord(word);
     if (json && json->metaType() == QMetaType::fromType<QString>())
         return *json; // an explicit text

@@ -101,14 +101,30 @@ int runList(const QString& className)
     return ExitOk;
 }
 
+// Members that read memory at an address the caller gives, as their class names them.
+bool readsRawAddress(const QMetaObject& type, const QString& methodName)
+{
+    const int info = type.indexOfClassInfo("RawAddressMembers");
+    if (info < 0)
+        return false;
+    const QStringList members = QString::fromLatin1(type.classInfo(info).value()).split(QLatin1Char(' '));
+    return members.contains(methodName, Qt::CaseInsensitive);
+}
+
 int runCall(const QString& className, const QString& methodName, const QStringList& words)
 {
     const std::unique_ptr<QObject> object = create(className);
+    if (readsRawAddress(*object->metaObject(), methodName))
+        return usage(QStringLiteral("%1 reads memory at an address, which a command line cannot give").arg(methodName));
     const QMetaMethod method = zw::latebound::findMethod(*object->metaObject(), methodName, int(words.size()));
     QVariantList arguments;
-    for (int i = 0; i < words.size(); ++i)
-        arguments << CallValues::fromWord(words[i], method.isValid() ? zw::latebound::parameterType(method, i)
-                                                                     : QMetaType());
+    for (int i = 0; i < words.size(); ++i) {
+        const std::optional<QVariant> argument =
+            CallValues::fromWord(words[i], method.isValid() ? zw::latebound::parameterType(method, i) : QMetaType());
+        if (!argument)
+            return usage(QStringLiteral("%1 is not hexadecimal bytes (two digits each)").arg(words[i]));
+        arguments << *argument;
+    }
     const QVariant result = zw::latebound::call(object.get(), methodName, arguments);
     QStringList after;
     for (const QVariant& argument : arguments)

@@ -265,6 +265,42 @@ TEST_F(SystemTest, UserComputerAndOperatingSystem)
     EXPECT_TRUE(ixp.property("IsNT").toBool());
 }
 
+// The XDG user folders answer by the special folder numbers that name them;
+// the reference is the user-dirs file the test writes.
+TEST_F(SystemTest, SpecialFoldersFollowTheXdgUserFolders)
+{
+    const QString config = makeFolder(QStringLiteral("config"));
+    const QString home = root() + QStringLiteral("home");
+    QFile userDirs(config + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    struct Case {
+        int number;
+        const char* variable;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {0x00, "DESKTOP", "Scrivania"},    {0x10, "DESKTOP", "Scrivania"}, {0x05, "DOCUMENTS", "Documenti"},
+        {0x0D, "MUSIC", "Musica"},         {0x0E, "VIDEOS", "Video"},      {0x27, "PICTURES", "Immagini"},
+        {0x15, "TEMPLATES", "Modelli"},    {0x2E, "PUBLICSHARE", "Pubblici"},
+    };
+    for (const Case& c : cases) {
+        makeFolder(QStringLiteral("home/") + QLatin1String(c.folder));
+        userDirs.write(QStringLiteral("XDG_%1_DIR=\"%2/%3\"\n").arg(QLatin1String(c.variable), home, QLatin1String(c.folder)).toUtf8());
+    }
+    userDirs.close();
+    const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+    for (const Case& c : cases)
+        EXPECT_EQ(callByName(QStringLiteral("GetCurrentDesktopPath"), {c.number}).toString(),
+                  home + QLatin1Char('/') + QLatin1String(c.folder))
+            << c.number;
+    EXPECT_EQ(callByName(QStringLiteral("GetCurrentDesktopPath"), {0x07}).toString(), config + QStringLiteral("/autostart"));
+    if (configBefore.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configBefore);
+}
+
 TEST_F(SystemTest, SocketNotificationWords)
 {
     struct Case {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <zeltwerk2010/IXPFiles.h>
+#include <zeltwerk2010/LateBound.h>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,13 @@ protected:
         file.write(content);
         return root() + relative;
     }
+
+    // A call by name, as a script host makes it; arguments as the member left them.
+    QVariant callByName(const QString& member, QVariantList& arguments)
+    {
+        return zw::latebound::call(&ixp, member, arguments);
+    }
+    QVariant callByName(const QString& member, QVariantList&& arguments) { return callByName(member, arguments); }
 
     IXPFiles ixp;
 

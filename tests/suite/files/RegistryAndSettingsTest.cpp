@@ -102,6 +102,43 @@ TEST_F(RegistryTest, DeleteKeyRemovesTheKeyButNotOneWithSubkeys)
     EXPECT_FALSE(ixp.DeleteKey(ClassesRoot, QString()));
 }
 
+TEST_F(RegistryTest, AValueAndASubkeyOfOneNameAreSeparate)
+{
+    const auto setString = [&](const char* key, const char* value, const char* text) {
+        callByName(QStringLiteral("SetStringValue"), {ClassesRoot, QLatin1String(key), QLatin1String(value), QLatin1String(text)});
+    };
+    const auto read = [&](const char* key, const char* value) {
+        return callByName(QStringLiteral("pvRegGetKeyValue"), {ClassesRoot, QLatin1String(key), QLatin1String(value)})
+            .toString();
+    };
+    const auto deleteKey = [&](const char* key) {
+        return callByName(QStringLiteral("DeleteKey"), {ClassesRoot, QLatin1String(key)}).toBool();
+    };
+    // The subkey holds only its default value, and is still a subkey.
+    setString("Parent\\Child", "", "subkey");
+    setString("Parent", "Child", "value");
+    setString("Parent\\Other", "Child", "x");
+    EXPECT_FALSE(deleteKey("Parent"));
+    EXPECT_EQ(read("Parent\\Child", ""), QStringLiteral("subkey"));
+    EXPECT_EQ(read("Parent", "Child"), QStringLiteral("value"));
+    EXPECT_EQ(read("Parent\\Other", "Child"), QStringLiteral("x"));
+
+    // Writing one again leaves the other as it was.
+    setString("parent\\child", "", "subkey 2");
+    EXPECT_EQ(read("Parent", "Child"), QStringLiteral("value"));
+    callByName(QStringLiteral("SetDwordValue"), {ClassesRoot, QStringLiteral("Parent"), QStringLiteral("CHILD"), 7});
+    EXPECT_EQ(read("Parent\\Child", ""), QStringLiteral("subkey 2"));
+
+    // Deleting the subkey keeps the parent's value of its name; a value is no key.
+    EXPECT_TRUE(deleteKey("Parent\\Child"));
+    EXPECT_EQ(read("Parent\\Child", ""), QString());
+    EXPECT_EQ(read("Parent", "Child"), QStringLiteral("7"));
+    EXPECT_FALSE(deleteKey("Parent\\Other\\Child"));
+    EXPECT_TRUE(deleteKey("Parent\\Other"));
+    EXPECT_TRUE(deleteKey("Parent"));
+    EXPECT_EQ(read("Parent", "Child"), QString());
+}
+
 TEST_F(RegistryTest, RegistryFilesAndFolderAreReadableByTheirOwnerOnly)
 {
     qputenv("ZW_REGISTRY_ROOT", QFile::encodeName(registryFolder() + QStringLiteral("/new")));
@@ -184,7 +221,7 @@ TEST_F(RegistrationTest, RegistersAndUnregistersTheLibraryItself)
     QString id;
     ASSERT_TRUE(ixp.GetKeyValue(ClassesRoot, classId, QString(), id));
     EXPECT_TRUE(id.startsWith(QLatin1Char('{')));
-    EXPECT_EQ(ixp.pvRegGetKeyValue(ClassesRoot, QStringLiteral("CLSID\\") + id, QStringLiteral("ProgID")),
+    EXPECT_EQ(ixp.pvRegGetKeyValue(ClassesRoot, QStringLiteral("CLSID\\") + id + QStringLiteral("\\ProgID"), QString()),
               QStringLiteral("zeltwerk2010.clsImageMMX"));
 
     EXPECT_EQ(ixp.DLLRegisterService(self, false), IXPFiles::regSuccess);

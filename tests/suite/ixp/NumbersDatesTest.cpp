@@ -1,8 +1,10 @@
 #include <zeltwerk2010/IXP.h>
+#include <zeltwerk2010/LateBound.h>
 
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -54,10 +56,63 @@ TEST(IxpDates, FixedPatterns)
     IXP ixp;
     EXPECT_EQ(ixp.DateSys(QDate(2019, 3, 13)), QStringLiteral("2019/03/13"));
     EXPECT_EQ(ixp.DateSys(QDate(2019, 3, 13), true), QStringLiteral("2019-03-13"));
-    EXPECT_EQ(ixp.DateSys(QStringLiteral("13/03/2019"), true), QStringLiteral("2019-03-13"));
+    EXPECT_EQ(ixp.DateSys(QStringLiteral("2019/03/13"), true), QStringLiteral("2019-03-13"));
     EXPECT_EQ(ixp.DateSys(QStringLiteral("no date")), QString());
     EXPECT_EQ(ixp.SetMyDateV(QStringLiteral("2019-03-13")), QStringLiteral("2019-03-13"));
     EXPECT_EQ(ixp.GetDateSys(), QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")));
+}
+
+// Text dates are read in the order of the user's locale, in the forms it
+// writes, with two-digit years in the window of the 80 years past and the 19
+// to come; a text that is no date in that order is refused, never read another way.
+TEST(IxpDates, TextDatesFollowTheUserLocale)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"en_US", "3/4/2019", "2019-03-04"},
+        {"en_US", "03/04/19", "2019-03-04"},
+        {"en_US", "12/31/99", "1999-12-31"},
+        {"en_US", "1/2/30", "2030-01-02"},
+        {"en_US", "Monday, March 4, 2019", "2019-03-04"},
+        {"en_US", "2019-03-04", "2019-03-04"},
+        {"en_US", "2019-03-04 10:30:00", "2019-03-04"},
+        {"en_US", "13/4/2019", ""},
+        {"en_US", "2/30/2019", ""},
+        {"en_US", "3/4/219", ""},
+        {"it_IT", "3/4/2019", "2019-04-03"},
+        {"it_IT", "04/03/19", "2019-03-04"},
+        {"it_IT", "31.12.99", "1999-12-31"},
+        {"it_IT", "luned\u00EC 4 marzo 2019", "2019-03-04"},
+        {"it_IT", "2019/03/04", "2019-03-04"},
+        {"it_IT", "4/13/2019", ""},
+        {"it_IT", "32/1/2019", ""},
+        {"it_IT", "no date", ""},
+    };
+    const QLocale before;
+    IXP ixp;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QLatin1String(c.locale)));
+        const QString text = QString::fromUtf8(c.text);
+        QVariantList mySql{text, true};
+        EXPECT_EQ(zw::latebound::call(&ixp, QStringLiteral("DateSys"), mySql).toString(), QLatin1String(c.expected))
+            << c.locale << " " << c.text;
+        QVariantList plain{text};
+        EXPECT_EQ(zw::latebound::call(&ixp, QStringLiteral("SetMyDateV"), plain).toString(),
+                  QLatin1String(c.expected))
+            << c.locale << " " << c.text;
+    }
+    // The locale's own short form of a date reads back as that date.
+    for (const char* name : {"en_US", "it_IT"}) {
+        const QLocale locale{QLatin1String(name)};
+        QLocale::setDefault(locale);
+        const QDate date(2031, 11, 5);
+        EXPECT_EQ(ixp.DateSys(locale.toString(date, QLocale::ShortFormat), true), QStringLiteral("2031-11-05")) << name;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(IxpDates, DaySerialNumbers)

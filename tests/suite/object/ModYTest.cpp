@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 TEST(ModY, AlignedScanBytesAndSwapBytes32)
 {
     struct Case { int bits, width; qint64 bytes; };
@@ -88,6 +90,14 @@ TEST(ModY, FileHelpers)
     EXPECT_FALSE(Mod_Y::ImageFileExists(name));
     EXPECT_FALSE(Mod_Y::DeleteImageFile(name));
     EXPECT_EQ(Mod_Y::OpenImageFile(dir.path(), true), nullptr);
+
+    // A FIFO would block the open for reading and the writes; a NUL would cut the name short.
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(Mod_Y::OpenImageFile(fifo, true), nullptr);
+    EXPECT_EQ(Mod_Y::OpenImageFile(fifo, false), nullptr);
+    EXPECT_EQ(Mod_Y::OpenImageFile(name + QChar(u'\0') + QStringLiteral("x"), false), nullptr);
+    EXPECT_FALSE(Mod_Y::ImageFileExists(name));
 }
 
 TEST(ModY, LibraryExports)

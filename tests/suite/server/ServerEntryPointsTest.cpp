@@ -1,3 +1,4 @@
+#include <zeltwerk2010/IXP.h>
 #include <zeltwerk2010/zeltwerk2010.h>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,8 @@ TEST(ServerEntryPoints, CanUnloadOnlyWhenNoCreatedObjectIsAlive)
     EXPECT_EQ(DllCanUnloadNow(), ZW_S_OK);
 }
 
+constexpr qint64 ClassesRootNumber = 2147483648LL;
+
 TEST(ServerEntryPoints, RegisterRecordsTheClassesAndUnregisterRemovesThem)
 {
     QTemporaryDir root;
@@ -42,18 +45,20 @@ TEST(ServerEntryPoints, RegisterRecordsTheClassesAndUnregisterRemovesThem)
     const QString file = root.path() + QStringLiteral("/HKEY_CLASSES_ROOT.ini");
 
     ASSERT_EQ(DllRegisterServer(), ZW_S_OK);
-    {
-        QSettings classesRoot(file, QSettings::IniFormat);
-        for (const char* name : {"clsImageMMX", "clsGIF", "clsStrAppend"}) {
-            const QString progId = QStringLiteral("zeltwerk2010.") + QLatin1String(name);
-            const QString id = classesRoot.value(progId + QStringLiteral("/CLSID")).toString();
-            ASSERT_FALSE(id.isEmpty()) << name;
-            EXPECT_EQ(classesRoot.value(QStringLiteral("CLSID/") + id + QStringLiteral("/ProgID")).toString(), progId);
-            const QString server = classesRoot.value(QStringLiteral("CLSID/") + id + QStringLiteral("/InprocServer32")).toString();
-            EXPECT_TRUE(QFileInfo(server).fileName().startsWith(QStringLiteral("libzeltwerk2010.so"))) << server.toStdString();
-        }
-        classesRoot.setValue(QStringLiteral("Other.Class/CLSID"), QStringLiteral("{kept}"));
+    // As a client reads them: each the default value of its key.
+    IXP client;
+    const auto defaultValue = [&](const QString& key) {
+        return client.pvRegGetKeyValue(ClassesRootNumber, key, QString());
+    };
+    for (const char* name : {"clsImageMMX", "clsGIF", "clsStrAppend"}) {
+        const QString progId = QStringLiteral("zeltwerk2010.") + QLatin1String(name);
+        const QString id = defaultValue(progId + QStringLiteral("\\CLSID"));
+        ASSERT_FALSE(id.isEmpty()) << name;
+        EXPECT_EQ(defaultValue(QStringLiteral("CLSID\\") + id + QStringLiteral("\\ProgID")), progId);
+        const QString server = defaultValue(QStringLiteral("CLSID\\") + id + QStringLiteral("\\InprocServer32"));
+        EXPECT_TRUE(QFileInfo(server).fileName().startsWith(QStringLiteral("libzeltwerk2010.so"))) << server.toStdString();
     }
+    QSettings(file, QSettings::IniFormat).setValue(QStringLiteral("Other.Class/CLSID"), QStringLiteral("{kept}"));
 
     ASSERT_EQ(DllUnregisterServer(), ZW_S_OK);
     QSettings classesRoot(file, QSettings::IniFormat);

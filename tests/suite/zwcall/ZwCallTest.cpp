@@ -1,30 +1,7 @@
 // The zwcall tool as a person runs it: one JSON line out, exit codes 0, 1 and 2.
+#include "ZwCallRun.h"
+
 #include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-
-namespace {
-
-struct CallRun {
-    int exitCode;
-    QString out;
-    QJsonObject json;
-};
-
-CallRun zwcall(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(ZWCALL_PATH), arguments);
-    process.waitForFinished(60000);
-    const QByteArray out = process.readAllStandardOutput();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(out),
-            QJsonDocument::fromJson(out).object()};
-}
-
-} // namespace
 
 TEST(ZwCall, PrintsResultAndArgumentsAfterTheCall)
 {
@@ -48,6 +25,17 @@ TEST(ZwCall, PrintsResultAndArgumentsAfterTheCall)
         {{"IXP", "StrToUTF8", "\u00E8"}, "{\"result\": \"\u00C3\u00A8\", \"args\": [\"\u00E8\"]}"},
         {{"clsStrAppend", "Append", "x"}, R"({"result": null, "args": ["x"]})"},
         {{"IXP", "ParseName", "/tmp/a/b.txt"}, R"({"result": "b.txt", "args": ["/tmp/a/b.txt"]})"}, // from IXPFiles
+        // handles by reference
+        {{"IXP", "GetFirstVisibleLine", "0"}, R"({"result": 0, "args": [0]})"},
+        {{"IXP", "StartTransparants", "0"}, R"({"result": null, "args": [0]})"},
+        // byte arrays as numbers or 8-bit text
+        {{"IXP", "mByteArrayToHex", "[0,255,16]"}, R"({"result": "00 FF 10", "args": [[0,255,16]]})"},
+        {{"IXP", "mByteArrayToHex", "\u00E9t\u00E9"}, "{\"result\": \"E9 74 E9\", \"args\": [\"\u00E9t\u00E9\"]}"},
+        {{"IXP", "mByteArrayToHex", "[1,256]"}, R"({"result": "", "args": [[1,256]]})"},
+        // numbers at the edges of their parameter's range
+        {{"IXP", "IntegerToUnsigned", "-32768"}, R"({"result": 32768, "args": [-32768]})"},
+        {{"IXP", "WinSockEvent", "2147483647"}, R"({"result": -1, "args": [2147483647]})"},
+        {{"IXP", "mByteArrayToHex", "hex:"}, R"({"result": "", "args": ["hex:"]})"},
     };
     for (const Case& c : cases) {
         const CallRun run = zwcall(c.arguments);
