@@ -4,6 +4,7 @@
 // header has the same signature.
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@ struct TabularMapping {
     QString dateFormat;      // "dd/MM/yyyy", "dd/MM/yy", "dd.MM.yyyy", "dd-MM-yyyy", "yyyy-MM-dd"
     QChar decimalMark;       // ',' or '.'
     std::vector<ColumnRole> roles;  // one per header column
+    QStringList header;             // the header cells as the file writes them
 
     QString headerSignature() const;  // identifies a header (normalised cells) to offer a saved mapping again
     QString toJson() const;
