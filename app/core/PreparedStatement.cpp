@@ -90,7 +90,7 @@ QString PreparedStatement::textAt(int column) const
 
 bool PreparedStatement::isNullAt(int column) const { return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL; }
 
-SavepointTransaction::SavepointTransaction(sqlite3* db) : m_db(db)
+SavepointTransaction::SavepointTransaction(sqlite3* db) : m_db(db), m_outermost(sqlite3_get_autocommit(db) != 0)
 {
     assert(db);
     execOrRaise(db, (QByteArray("SAVEPOINT ") + SavepointName).constData());
@@ -100,7 +100,10 @@ SavepointTransaction::~SavepointTransaction()
 {
     if (!m_open)
         return;
-    const QByteArray rollback = QByteArray("ROLLBACK TO ") + SavepointName + "; RELEASE " + SavepointName;
+    // Undone whole, the outermost work leaves the file as it was: releasing
+    // a savepoint rolled back to would still commit, and stamp the file.
+    const QByteArray rollback =
+        m_outermost ? QByteArray("ROLLBACK") : QByteArray("ROLLBACK TO ") + SavepointName + "; RELEASE " + SavepointName;
     sqlite3_exec(m_db, rollback.constData(), nullptr, nullptr, nullptr);
 }
 

@@ -58,5 +58,6 @@ public:
 
 private:
     sqlite3* m_db;
+    bool m_outermost;  // no transaction was open when it began
     bool m_open = true;
 };

@@ -4,6 +4,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 #include <cassert>
 
 namespace {
@@ -31,6 +33,36 @@ Fingerprint fingerprintOf(const QString& content, int occurrence)
     std::copy_n(digest.constData(), fingerprint.size(), fingerprint.begin());
     return fingerprint;
 }
+
+// Rows of identical content, told apart by two independent 64-bit hashes
+// of it: a large file is counted without keeping every row's text.
+struct ContentKey {
+    size_t first;
+    size_t second;
+    auto operator<=>(const ContentKey&) const = default;
+};
+constexpr size_t FirstSeed = 0x243F6A8885A308D3u;
+constexpr size_t SecondSeed = 0x13198A2E03707344u;
+
+// For each row, how many rows of the same content come before it.
+std::vector<int> occurrencesOf(const std::vector<StatementEntry>& entries)
+{
+    std::vector<ContentKey> keys;
+    keys.reserve(entries.size());
+    for (const StatementEntry& entry : entries) {
+        const QString content = rowContent(entry);
+        keys.push_back({qHash(content, FirstSeed), qHash(content, SecondSeed)});
+    }
+    assert(entries.size() <= std::numeric_limits<quint32>::max());
+    std::vector<quint32> order(entries.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
+    std::vector<int> occurrences(entries.size(), 0);
+    for (size_t i = 1; i < order.size(); ++i)
+        if (keys[order[i]] == keys[order[i - 1]])
+            occurrences[order[i]] = occurrences[order[i - 1]] + 1;
+    return occurrences;
+}
 }  // namespace
 
 Fingerprint movementFingerprint(const StatementEntry& entry, int occurrence)
@@ -45,15 +77,13 @@ std::vector<MovementIdentity> identitiesOf(const std::vector<StatementEntry>& en
     for (const StatementEntry& entry : entries)
         if (!entry.bankReference.isEmpty())
             ++referenceUses[entry.bankReference];
-    QHash<QString, int> earlierIdentical;
+    const std::vector<int> occurrences = occurrencesOf(entries);
     std::vector<MovementIdentity> identities;
     identities.reserve(entries.size());
-    for (const StatementEntry& entry : entries) {
-        const QString content = rowContent(entry);
-        int& occurrence = earlierIdentical[content];
+    for (size_t row = 0; row < entries.size(); ++row) {
+        const StatementEntry& entry = entries[row];
         const bool trusted = !entry.bankReference.isEmpty() && referenceUses.value(entry.bankReference) == 1;
-        identities.push_back({fingerprintOf(content, occurrence), trusted});
-        ++occurrence;
+        identities.push_back({movementFingerprint(entry, occurrences[row]), trusted});
     }
     return identities;
 }
