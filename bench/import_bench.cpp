@@ -10,6 +10,7 @@
 // run imports into a fresh copy of the database.
 #include "BenchDatabase.h"
 #include "BenchRatio.h"
+#include "ChildMemory.h"
 
 #include "core/ProgramDirectory.h"
 #include "core/basAggiornamentiDatabase.h"
@@ -24,7 +25,6 @@
 #include <QTextStream>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <cstdlib>
@@ -249,17 +249,6 @@ int runMemoryChild()
                                  ImportedAccount});
 }
 
-double peakMemoryRatio(const char* program)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromLocal8Bit(program), {QString::fromLatin1(MemoryChildFlag)});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        qFatal("memory run failed");
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);  // the largest child so far: this one, the shell has not run yet
-    return double(usage.ru_maxrss) * 1024 / MemoryBudgetBytes;
-}
 
 }  // namespace
 
@@ -274,7 +263,7 @@ int main(int argc, char** argv)
     files();
     if (argc > 1 && qstrcmp(argv[1], MemoryChildFlag) == 0)
         return runMemoryChild();
-    bench::reportRatio("import_1m_csv_memory", peakMemoryRatio(argv[0]), 1.0);
+    bench::reportRatio("import_1m_csv_memory", childPeakMemoryRatio(argv[0], MemoryChildFlag, MemoryBudgetBytes), 1.0);
     bench::compare("import_1m_csv", "BM_ImportCsv", "BM_ShellImportCsv", 2.0);
     bench::compare("import_100k_camt", "BM_ImportCamt", "BM_ShellImportCamtRows", 2.0);
     return bench::runBenchmarksWithRatios(argc, argv, {1, 0.1});

@@ -461,37 +461,42 @@ void frmImportaEstratto::cboEstratto_Click()
 void frmImportaEstratto::cboRuolo_Click(int column, ColumnRole role)
 {
     runReported(frmImportaEstrattoOwner, "cboRuolo_Click", [&] {
-        if (!m_read || !m_read->mapping || column < 0)
+        if (column < 0)
             return;
-        TabularMapping mapping = *m_read->mapping;
-        if (size_t(column) >= mapping.roles.size())
-            mapping.roles.resize(size_t(column) + 1, ColumnRole::Ignore);
-        mapping.roles[size_t(column)] = role;
-        m_editedMapping = mapping;
-        rereadWithEditedMapping();
+        editMapping([&](TabularMapping& mapping) {
+            if (size_t(column) >= mapping.roles.size())
+                mapping.roles.resize(size_t(column) + 1, ColumnRole::Ignore);
+            mapping.roles[size_t(column)] = role;
+        });
     });
 }
 
 void frmImportaEstratto::cboFormatoData_Click()
 {
     runReported(frmImportaEstrattoOwner, "cboFormatoData_Click", [this] {
-        if (!m_read || !m_read->mapping || m_cboFormatoData->currentIndex() < 0)
-            return;
-        m_editedMapping = m_editedMapping.value_or(*m_read->mapping);
-        m_editedMapping->dateFormat = DateFormats[m_cboFormatoData->currentIndex()];
-        rereadWithEditedMapping();
+        const int chosen = m_cboFormatoData->currentIndex();
+        if (chosen >= 0)
+            editMapping([&](TabularMapping& mapping) { mapping.dateFormat = DateFormats[chosen]; });
     });
 }
 
 void frmImportaEstratto::cboSeparatoreDecimale_Click()
 {
     runReported(frmImportaEstrattoOwner, "cboSeparatoreDecimale_Click", [this] {
-        if (!m_read || !m_read->mapping || m_cboSeparatoreDecimale->currentIndex() < 0)
-            return;
-        m_editedMapping = m_editedMapping.value_or(*m_read->mapping);
-        m_editedMapping->decimalMark = DecimalMarks[m_cboSeparatoreDecimale->currentIndex()];
-        rereadWithEditedMapping();
+        const int chosen = m_cboSeparatoreDecimale->currentIndex();
+        if (chosen >= 0)
+            editMapping([&](TabularMapping& mapping) { mapping.decimalMark = DecimalMarks[chosen]; });
     });
+}
+
+void frmImportaEstratto::editMapping(const std::function<void(TabularMapping&)>& change)
+{
+    if (!m_read || !m_read->mapping)
+        return;
+    TabularMapping mapping = *m_read->mapping;
+    change(mapping);
+    m_editedMapping = mapping;
+    rereadWithEditedMapping();
 }
 
 // The preview is read again with the layout as the user has set it; a

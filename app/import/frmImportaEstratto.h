@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 
 class ImportRowsModel;
@@ -61,6 +62,7 @@ private:
     void replan();
     void showTotals();
     void showBalances();
+    void editMapping(const std::function<void(TabularMapping&)>& change);
     void rereadWithEditedMapping();
     void offerToSaveMapping();
     void tellEarlierImport();
