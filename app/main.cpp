@@ -1,12 +1,21 @@
+#include "import/CommandLineImport.h"
 #include "shell/QtTranslations.h"
 #include "shell/VantreloApp.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
+    // An import from the command line runs without windows, so it needs no
+    // display: over ssh or from a scheduled job.
+    if (isCommandLineImport(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("vantrelo"));
+        return runCommandLineImport(QCoreApplication::arguments());
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vantrelo"));
     const QtTranslations qtTexts;

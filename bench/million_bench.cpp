@@ -8,6 +8,7 @@
 // The database is built once into the build folder and reused by later runs.
 #include "BenchDatabase.h"
 #include "BenchRatio.h"
+#include "ChildMemory.h"
 
 #include "core/AppGlobals.h"
 #include "core/Diagnostics.h"
@@ -27,7 +28,6 @@
 #include <QProcess>
 
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <memory>
@@ -293,17 +293,6 @@ int runMemoryChild()
     return exported && grid.RowCount() == Movements ? 0 : 1;
 }
 
-double peakMemoryRatio(const char* program)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QString::fromLocal8Bit(program), {QString::fromLatin1(MemoryChildFlag)});
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        qFatal("memory run failed");
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);  // the largest child so far: this one, the shell has not run yet
-    return double(usage.ru_maxrss) * 1024 / MemoryBudgetBytes;
-}
 
 }  // namespace
 
@@ -323,7 +312,7 @@ int main(int argc, char** argv)
     if (argc > 1 && qstrcmp(argv[1], MemoryChildFlag) == 0)
         return runMemoryChild();
     cachedDatabase();
-    bench::reportRatio("list_1m_memory", peakMemoryRatio(argv[0]), 1.0);
+    bench::reportRatio("list_1m_memory", childPeakMemoryRatio(argv[0], MemoryChildFlag, MemoryBudgetBytes), 1.0);
     bench::compare("list_1m_open", "BM_OpenList", "BM_ShellListQuery", 0.3);
     bench::compare("list_1m_editor", "BM_OpenEditor", "BM_ShellListQuery", 0.05);
     bench::compare("list_1m_refill", "BM_SaveAndRefill", "BM_ShellListQuery", 0.3);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-image-formats-plugins qt6-translations-l10n
-  libsqlite3-dev sqlite3 zlib1g-dev libxlsxwriter-dev libffi-dev
+  libsqlite3-dev sqlite3 zlib1g-dev libxlsxwriter-dev libzip-dev libffi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libspng-dev libpng-dev libgif-dev libstb-dev pngcheck imagemagick libxml2-utils
   zbar-tools

@@ -70,6 +70,11 @@ QString QtPromptService::saveFileName(const QString& title, const QString& filte
                                         QFileDialog::DontConfirmOverwrite);
 }
 
+QString QtPromptService::openFileName(const QString& title, const QString& filter, const QString& folder)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, qtFilter(filter));
+}
+
 QStringList ScriptedPromptService::messages() const
 {
     QStringList texts;
@@ -114,13 +119,23 @@ QString ScriptedPromptService::inputBox(const QString& prompt, const QString& ti
     return {};
 }
 
-QString ScriptedPromptService::saveFileName(const QString& title, const QString& filter, const QString& initialName)
+QString ScriptedPromptService::fileName(Kind kind, const QString& title, const QString& filter, const QString& start)
 {
-    m_prompts.push_back({Kind::SaveFile, title, 0, filter, initialName});
+    m_prompts.push_back({kind, title, 0, filter, start});
     const auto a = next();
     if (const QString* text = std::get_if<QString>(&a))
         return *text;
     return {};
+}
+
+QString ScriptedPromptService::saveFileName(const QString& title, const QString& filter, const QString& initialName)
+{
+    return fileName(Kind::SaveFile, title, filter, initialName);
+}
+
+QString ScriptedPromptService::openFileName(const QString& title, const QString& filter, const QString& folder)
+{
+    return fileName(Kind::OpenFile, title, filter, folder);
 }
 
 ScopedScriptedPrompts::ScopedScriptedPrompts()

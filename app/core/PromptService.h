@@ -32,6 +32,8 @@ public:
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) = 0;
     // The chosen path, empty when cancelled. filter: "Name|*.ext" pairs.
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& initialName) = 0;
+    // An existing file to read, starting in folder; empty when cancelled.
+    virtual QString openFileName(const QString& title, const QString& filter, const QString& folder) = 0;
 };
 
 PromptService& promptService();
@@ -42,6 +44,7 @@ public:
     int messageBox(const QString& prompt, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& initialName) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
 };
 
 // Test stand-in: records every prompt and answers from the script in order.
@@ -49,13 +52,13 @@ public:
 // input box or file dialog answers as if cancelled.
 class ScriptedPromptService : public PromptService {
 public:
-    enum class Kind { MessageBox, InputBox, SaveFile };
+    enum class Kind { MessageBox, InputBox, SaveFile, OpenFile };
     struct Prompt {
         Kind kind;
-        QString text;   // prompt, or the dialog title for SaveFile
+        QString text;   // prompt, or the dialog title for SaveFile and OpenFile
         int style = 0;
-        QString title;  // title, or the filter for SaveFile
-        QString defaultText;
+        QString title;  // title, or the filter for SaveFile and OpenFile
+        QString defaultText;  // or the initial name, or the starting folder
     };
 
     void answer(int button) { m_script.emplace_back(button); }
@@ -68,12 +71,14 @@ public:
     int messageBox(const QString& prompt, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& initialName) override;
+    QString openFileName(const QString& title, const QString& filter, const QString& folder) override;
 
 private:
     using Answer = std::variant<int, QString>;
     std::vector<Prompt> m_prompts;
     std::deque<Answer> m_script;
     std::variant<int, QString, std::monostate> next();
+    QString fileName(Kind kind, const QString& title, const QString& filter, const QString& start);
 };
 
 // Installs a scripted service for the scope and restores the previous one.

@@ -128,6 +128,18 @@ void SqliteConnection::executeBound(const QString& sql, const QVariantList& valu
         raiseSqliteError(m_db);
 }
 
+PreparedStatement SqliteConnection::prepare(const QString& sql)
+{
+    requireOpen();
+    return PreparedStatement(m_db, sql);
+}
+
+SavepointTransaction SqliteConnection::beginWork()
+{
+    requireOpen();
+    return SavepointTransaction(m_db);
+}
+
 qint64 SqliteConnection::lastInsertRowId() const
 {
     requireOpen();

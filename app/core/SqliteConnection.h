@@ -2,6 +2,7 @@
 // The program's access to SQLite: open a file, execute a statement, run a
 // query into a result set.
 #include "core/AppError.h"
+#include "core/PreparedStatement.h"
 #include "core/QueryPass.h"
 #include "core/Recordset.h"
 
@@ -48,6 +49,12 @@ public:
     // run it. While the connection only reads, a change is refused.
     void executeBound(const QString& sql, const QVariantList& values);
     qint64 lastInsertRowId() const;
+
+    // A statement to run many times with bound values (see PreparedStatement);
+    // raises when SQLite refuses it.
+    PreparedStatement prepare(const QString& sql);
+    // Work that happens whole or not at all (see SavepointTransaction).
+    SavepointTransaction beginWork();
 
     // Copies the database into a new file at path with SQLite's online
     // backup, consistent while the program runs, and then runs SQLite's

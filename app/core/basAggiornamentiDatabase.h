@@ -1,6 +1,7 @@
 #pragma once
 // The list of schema and settings statements run at every start.
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -10,3 +11,8 @@ extern int gNumAggiornamenti;
 
 void inizializzaAggiornamentiDatabase();
 void aggiungiAggiornamentoDatabase(const QString& statement);
+
+// The tables the statements of the list create, read from the list itself;
+// leaves the list as unbuilt as it found it, so that AggiornaDatabase still
+// runs it.
+QStringList tablesCreatedByUpgradeList();

@@ -112,6 +112,25 @@ void AggiornaDatabase()
     });
 }
 
+bool databaseLacksUpgradeTables()
+{
+    return runReported(basGeneralCustom, "databaseLacksUpgradeTables", [] {
+        OpenDb();
+        if (!gDbConnection || !gDbConnection->isOpen())
+            return false;
+        PreparedStatement exists =
+            gDbConnection->prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ? collate nocase"));
+        for (const QString& table : tablesCreatedByUpgradeList()) {
+            exists.bind(1, table);
+            const bool found = exists.step() && exists.int64At(0) > 0;
+            exists.reset();
+            if (!found)
+                return true;
+        }
+        return false;
+    });
+}
+
 QString reportScriptPath() { return programDirectory() + QStringLiteral("nuovireport.sql"); }
 
 QStringList reportScriptTables() { return {QStringLiteral("reportistica"), QStringLiteral("settings")}; }

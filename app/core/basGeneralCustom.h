@@ -14,6 +14,9 @@ bool esisteRecordSQL(const QString& countQuery);
 std::optional<bool> recordExists(const QString& table, const QString& column, const QString& value, const QString& kind);
 std::optional<bool> recordExistsSQL(const QString& countQuery);
 void AggiornaDatabase();
+// True when the open database lacks a table that the upgrade list creates:
+// it must be brought up to date before anything reads it.
+bool databaseLacksUpgradeTables();
 void AggiornaReportistica();
 bool isSpecialFunction(const QString& code);
 

@@ -18,6 +18,22 @@ create table Anagrafica (
   DateTimeLastUpdated text
 );
 
+-- One row per import of a bank statement file, so that it can be undone.
+create table Importazioni (
+  ImportazioneID integer primary key autoincrement,
+  ANAGRAFICAID integer not null references Anagrafica (ANAGRAFICAID) on delete cascade,
+  NomeFile text not null,
+  Formato text not null,
+  ImprontaFile text not null,
+  DataOra text not null,
+  Righe integer not null,
+  Totale real not null
+);
+create index ImportazioniPerFile on Importazioni (ImprontaFile);
+
+-- Imported movements carry their import and, within their account, their
+-- identity (the bank's own or a fingerprint of the row), which is never
+-- imported twice.
 create table Pagamenti (
   PagamentiID integer primary key autoincrement,
   ANAGRAFICAID integer not null references Anagrafica (ANAGRAFICAID),
@@ -27,9 +43,24 @@ create table Pagamenti (
   Importo real,
   NotePagamento text,
   DateTimeCreated text,
-  DateTimeLastUpdated text
+  DateTimeLastUpdated text,
+  ImportazioneID integer references Importazioni (ImportazioneID),
+  IdentitaImport text,
+  ImprontaImport text
 );
 create index PagamentiPerConto on Pagamenti (ANAGRAFICAID, DataPagamento);
+create unique index PagamentiPerIdentita on Pagamenti (ANAGRAFICAID, IdentitaImport) where IdentitaImport is not null;
+create index PagamentiPerImportazione on Pagamenti (ImportazioneID) where ImportazioneID is not null;
+
+-- Column layouts of bank CSV and spreadsheet files, saved under a name and
+-- offered again for a file with the same header.
+create table MappatureImport (
+  Nome text primary key,
+  FirmaIntestazione text not null,
+  Mappatura text not null,
+  DateTimeCreated text
+);
+create index MappatureImportPerFirma on MappatureImport (FirmaIntestazione);
 
 create table reportistica (
   ordine integer primary key,

@@ -181,6 +181,9 @@ frmGeneralGrid::frmGeneralGrid(QWidget* parent)
     addButton("cmdEsportaDati", "Esp&orta", 6600, &frmGeneralGrid::cmdEsportaDati_Click);
     addButton("cmdApriPagamenti", "&Visualizza movimenti", 8220, &frmGeneralGrid::cmdApriPagamenti_Click)
         ->resize(twipsSize(2400, ButtonHeight));
+    // Bank statements come into the movements; the button takes the place
+    // that "Visualizza movimenti" has in the account list.
+    addButton("cmdImporta", "&Importa", 8220, &frmGeneralGrid::cmdImporta_Click);
     addButton("cmdClose", "Esci", 0, &frmGeneralGrid::cmdClose_Click);
 
     m_grid->setObjectName(QStringLiteral("grid"));
@@ -237,6 +240,7 @@ void frmGeneralGrid::Form_Load()
             button("cmdSelect")->setEnabled(!oneAccount);
         }
         button("cmdApriPagamenti")->setVisible(gListMode == Anagrafica);
+        button("cmdImporta")->setVisible(gListMode == Pagamenti);
         setWindowTitle(m_title->Caption());
     });
 }
@@ -493,6 +497,11 @@ void frmGeneralGrid::cmdApriPagamenti_Click()
         done(QDialog::Accepted);
         ShowForm(QStringLiteral("frmGeneralGrid"));
     });
+}
+
+void frmGeneralGrid::cmdImporta_Click()
+{
+    runReported(frmGeneralGridOwner, "cmdImporta_Click", [] { ShowForm(QStringLiteral("frmImportaEstratto")); });
 }
 
 void frmGeneralGrid::cmdPrintGrid_Click()

@@ -39,6 +39,7 @@ public:
     void cmdPrintGrid_Click();
     void cmdEsportaDati_Click();
     void cmdApriPagamenti_Click();
+    void cmdImporta_Click();
     void cmdClose_Click();
 
 protected:

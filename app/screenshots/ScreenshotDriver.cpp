@@ -1,10 +1,13 @@
 // Runs the program as it starts for a user, presses the main window's
 // accounts and movements buttons in turn (opening the first movement in its
 // editor), then opens the report chooser and runs the month report for
-// March 2024 (its question is Qt's input box), and saves a picture of each window
-// as the X server shows it. Arguments: the program folder (with its
-// database) and the folder for the pictures.
+// March 2024 (its question is Qt's input box), then opens the import window
+// on the bank statement "estratto.csv" of the program folder, and saves a
+// picture of each window as the X server shows it. Arguments: the program
+// folder (with its database) and the folder for the pictures.
 #include "core/ProgramDirectory.h"
+#include "import/frmImportaEstratto.h"
+#include "lists/controls/ZeltXPComboBox.h"
 #include "lists/controls/ZeltXPListBox.h"
 #include "lists/frmEditPagamenti.h"
 #include "lists/frmGeneralGrid.h"
@@ -91,6 +94,17 @@ int main(int argc, char** argv)
          }},
         {"frmGeneralGrid", [&](QWidget* w) { savePicture(w, pictures.filePath("report-result.png")); w->close(); }},
         {"frmSplashReports", [](QWidget* w) { w->close(); }},
+        {"frmMain", [](QWidget* w) { QTimer::singleShot(0, w, [w] { static_cast<frmMain*>(w)->cmdImportaEstratto_Click(); }); }},
+        {"frmImportaEstratto", [&](QWidget* w) {
+             auto* window = static_cast<frmImportaEstratto*>(w);
+             window->loadFile(programDirectory() + QStringLiteral("estratto.csv"));
+             window->findChild<ZeltXPComboBox*>(QStringLiteral("cboConto"))->setListIndex(0);
+             window->cboConto_Click();
+             QTimer::singleShot(500, window, [&pictures, window] {
+                 savePicture(window, pictures.filePath("import-preview.png"));
+                 window->cmdChiudi_Click();
+             });
+         }},
         {"frmMain", [&](QWidget*) { app.quit(); }},
     };
     size_t next = 0;

@@ -58,6 +58,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint), m_
         {"cmdCambiaIntestazione", "&Modifica intestazione", twipsRect(240, 2760, 2415, 1095), &AppPictures::heading, &frmMain::cmdCambiaIntestazione_Click},
         {"cmdBackup", "Database &Backup", twipsRect(2760, 2760, 2415, 1095), &AppPictures::backup, &frmMain::cmdBackup_Click},
         {"cmdInfo", "&Informazioni", twipsRect(5280, 2760, 2415, 1095), &AppPictures::info, &frmMain::cmdInfo_Click},
+        {"cmdImportaEstratto", "Importa &estratto conto", twipsRect(240, 3960, 3735, 1095), &AppPictures::movements, &frmMain::cmdImportaEstratto_Click},
         {"cmdEsci", "Es&ci", twipsRect(4080, 3960, 3615, 1095), &AppPictures::exit, &frmMain::cmdEsci_Click},
     };
     for (const ButtonDesign& design : designs) {
@@ -148,6 +149,15 @@ void frmMain::cmdBackup_Click()
 void frmMain::cmdInfo_Click()
 {
     runReported(frmMainOwner, "cmdInfo_Click", [] { ShowForm(QStringLiteral("frmAbout")); }, Arming::Always);
+}
+
+void frmMain::cmdImportaEstratto_Click()
+{
+    runReported(frmMainOwner, "cmdImportaEstratto_Click", [this] {
+        resetProcessValues();  // no account chosen beforehand
+        annullaWhere();
+        ShowForm(QStringLiteral("frmImportaEstratto"));
+    }, Arming::Always);
 }
 
 void frmMain::cmdEsci_Click()

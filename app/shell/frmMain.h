@@ -20,6 +20,7 @@ public:
     void cmdCambiaIntestazione_Click();
     void cmdBackup_Click();
     void cmdInfo_Click();
+    void cmdImportaEstratto_Click();
     void cmdEsci_Click();
 
 signals:

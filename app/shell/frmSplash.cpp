@@ -48,6 +48,10 @@ void frmSplash::showEvent(QShowEvent*)
 void frmSplash::Form_Load()
 {
     gErrorTrapping = true;
+    // A database without the tables the upgrade list creates (settings
+    // among them) is brought up to date before its settings are read.
+    if (databaseLacksUpgradeTables())
+        AggiornaDatabase();
     gLogStatus = getSetting(QStringLiteral("LOGSTATUS"));
     // An empty or non-numeric size would stop the start; the default stands in.
     const auto size = parseLocaleNumber(getSetting(QStringLiteral("PRTCSIZE")));

@@ -51,7 +51,7 @@ TEST_F(Upgrade, ListIsBuiltOncePerProcess)
     start();
     AggiornaDatabase();
     EXPECT_EQ(scalar("select value from settings where mnemocode='NUMERLAN'"), "2");
-    EXPECT_EQ(gNumAggiornamenti, 13);
+    EXPECT_EQ(gNumAggiornamenti, 22);
     EXPECT_EQ(gAggiornamenti[8], "update settings set  value = cast((cast(value as integer)+1) as text) where mnemocode='NUMERLAN'");
 }
 

@@ -26,7 +26,7 @@ protected:
     frmMain main;
 };
 
-TEST_F(MainWindow, SevenButtonsWithTheirCaptionsAndPlaces)
+TEST_F(MainWindow, EightButtonsWithTheirCaptionsAndPlaces)
 {
     struct Case { const char* name; const char* caption; QRect geometry; };
     const Case cases[] = {
@@ -36,6 +36,7 @@ TEST_F(MainWindow, SevenButtonsWithTheirCaptionsAndPlaces)
         {"cmdCambiaIntestazione", "&Modifica intestazione", twipsRect(240, 2760, 2415, 1095)},
         {"cmdBackup", "Database &Backup", twipsRect(2760, 2760, 2415, 1095)},
         {"cmdInfo", "&Informazioni", twipsRect(5280, 2760, 2415, 1095)},
+        {"cmdImportaEstratto", "Importa &estratto conto", twipsRect(240, 3960, 3735, 1095)},
         {"cmdEsci", "Es&ci", twipsRect(4080, 3960, 3615, 1095)},
     };
     for (const Case& c : cases) {

@@ -47,6 +47,22 @@ TEST_F(Startup, SequenceReadsSettingsUpgradesAndHandsOver)
     EXPECT_FALSE(logExists());
 }
 
+// A database without a table of the upgrade list is brought up to date
+// before its settings are read: no error report, and the settings read are
+// the upgraded ones.
+TEST_F(Startup, DatabaseWithoutSettingsIsUpgradedBeforeTheyAreRead)
+{
+    sql("drop table settings; drop table MappatureImport;");
+    gPrintCharSize = 0;
+    ASSERT_TRUE(runSplash());
+    EXPECT_TRUE(prompts->prompts().empty()) << prompts->messages().join("\n").toStdString();
+    EXPECT_EQ(gLogStatus, "OFF");
+    EXPECT_EQ(gPrintCharSize, 7);
+    EXPECT_EQ(scalar("select count(*) from settings"), "7");
+    EXPECT_EQ(scalar("select value from settings where mnemocode='NUMERLAN'"), "2");
+    EXPECT_EQ(scalar("select count(*) from sqlite_master where name = 'MappatureImport'"), "1");
+}
+
 TEST_F(Startup, LogOnWritesTraceAndStatements)
 {
     sql("update settings set value='ON' where mnemocode='LOGSTATUS'");

@@ -1,0 +1,37 @@
+#pragma once
+// A bank statement file read for import, the same way for the window and
+// the command line: a tabular file whose header matches a saved column
+// layout is read with that layout, and the movements are grouped by the
+// account they belong to.
+#include "import/AccountStatement.h"
+#include "import/ImportWriter.h"
+#include "import/StatementReader.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class SqliteConnection;
+
+struct StatementForImport {
+    std::optional<StatementReadError> error;  // set: the file could not be read, nothing else is meaningful
+    QString path;
+    StatementFormat format = StatementFormat::Tabular;
+    QString formatName;
+    std::optional<TabularMapping> mapping;  // tabular files: the layout used
+    QString mappingName;                    // the saved layout used; empty when detected or given
+    TabularPreview preview;
+    std::vector<StatementReadError> skippedRows;
+    std::vector<AccountStatement> accounts;
+
+    bool isTabular() const { return mapping.has_value(); }
+    // What the import records of the file.
+    ImportSource source() const;
+};
+
+// Reads the file. Without a layout given, a tabular file is read with the
+// most recent saved layout for its header, and one whose columns are not
+// recognised with the first saved layout that reads it.
+StatementForImport readForImport(SqliteConnection& db, const QString& path, const std::optional<TabularMapping>& mapping,
+                                 const std::function<bool(qint64, qint64)>& progress = {});

@@ -1,0 +1,37 @@
+#pragma once
+// The one entry point of the bank statement readers: a file in, a
+// StatementFile (or one clear message) out. The format is recognised from
+// the content, never from the file name.
+#include "import/Statement.h"
+#include "import/StatementReadError.h"
+#include "import/TabularMapping.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct ReadRequest {
+    QString path;
+    std::optional<TabularMapping> mapping;                    // for tabular files: use this instead of detecting
+    std::function<bool(qint64 done, qint64 total)> progress;  // may be empty; returning false cancels
+};
+
+struct TabularPreview {                  // filled for tabular files only, for the mapping editor
+    std::vector<QStringList> firstRows;  // up to 50 rows from the header row on, as cells
+    QStringList header;
+};
+
+struct ReadResult {
+    std::optional<StatementReadError> error;  // set: nothing else is meaningful (cancelled too: message "Importazione annullata.")
+    StatementFile file;
+    std::optional<TabularMapping> mapping;    // tabular: the mapping used (detected or given)
+    TabularPreview preview;
+    std::vector<StatementReadError> skippedRows;  // tabular rows that were not movements (totals, blank, unreadable), each with its line
+};
+
+ReadResult readStatementFile(const ReadRequest& request);
+std::optional<StatementFormat> detectStatementFormat(const QByteArray& head);  // from content, never the extension
