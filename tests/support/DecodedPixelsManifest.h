@@ -52,8 +52,8 @@ inline QStringList corpusFiles()
 {
     const QDir source(QStringLiteral(ZW_SOURCE_DIR));
     QStringList files;
-    for (const QString root : {QStringLiteral("tests/corpus"), QStringLiteral("fuzz/corpus")}) {
-        QDirIterator it(source.filePath(root), QDir::Files, QDirIterator::Subdirectories);
+    for (const char* root : {"tests/corpus", "fuzz/corpus"}) {
+        QDirIterator it(source.filePath(QString::fromLatin1(root)), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext())
             files << source.relativeFilePath(it.next());
     }
