@@ -23,7 +23,8 @@ struct Comparison {
 
 struct FixedRatio {
     std::string name;
-    double value, target;
+    std::function<double()> value;
+    double target;
 };
 
 constexpr std::string_view FirstRunFlag = "--first-run=";
@@ -175,7 +176,12 @@ void compare(const std::string& name, const std::string& ours, const std::string
 
 void reportRatio(const std::string& name, double value, double target)
 {
-    fixedRatios().push_back({name, value, target});
+    reportRatio(name, [value] { return value; }, target);
+}
+
+void reportRatio(const std::string& name, std::function<double()> value, double target)
+{
+    fixedRatios().push_back({name, std::move(value), target});
 }
 
 void registerFirstRun(const std::string& name, FirstRun firstRun)
@@ -214,7 +220,7 @@ int runBenchmarksWithRatios(int argc, char** argv, Repetitions repetitions)
         if (selected(filter, c.ours) || selected(filter, c.reference))
             runFirstComparison(c);
     for (const FixedRatio& r : fixedRatios())
-        std::printf("ratio %s %.3f target %.2f\n", r.name.c_str(), r.value, r.target);
+        std::printf("ratio %s %.3f target %.2f\n", r.name.c_str(), r.value(), r.target);
     return 0;
 }
 

@@ -12,8 +12,11 @@
 namespace bench {
 
 void compare(const std::string& name, const std::string& ours, const std::string& reference, double target);
-// A ratio computed by the benchmark itself (a size, say), printed as is.
+// A ratio computed by the benchmark itself (a size, say), printed as is;
+// one given as a function is worked out after the benchmarks, and only in
+// the program that compares (not in its first-run children).
 void reportRatio(const std::string& name, double value, double target);
+void reportRatio(const std::string& name, std::function<double()> value, double target);
 
 // The first run of an action in a fresh process: the benchmark program runs
 // itself as a child with --first-run=NAME, which prepares (untimed), runs the
