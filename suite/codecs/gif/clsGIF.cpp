@@ -73,15 +73,26 @@ void paintUnscaled(const clsDIB& image, int transparentIndex, const GifPalette& 
     for (int row = firstRow; row < lastRow; ++row) {
         const uint8_t* indices = imageBits + qsizetype(row) * image.BytesPerScanLine();
         uint8_t* pixel = targetBits + qsizetype(y + row) * target.BytesPerScanLine() + qsizetype(x + firstColumn) * 3;
-        for (int column = firstColumn; column < lastColumn; ++column, pixel += 3) {
-            const int index = indices[column];
-            if (index == transparentIndex)
-                continue;
-            if (column + 1 < lastColumn && indices[column + 1] != transparentIndex)
-                std::memcpy(pixel, &colors[std::size_t(index)], sizeof(uint32_t));
-            else
-                std::memcpy(pixel, &colors[std::size_t(index)], 3);
+        if (firstColumn >= lastColumn)
+            continue;
+        int column = firstColumn;
+        if (transparentIndex < 0) {
+            for (; column + 1 < lastColumn; ++column, pixel += 3)
+                std::memcpy(pixel, &colors[indices[column]], sizeof(uint32_t));
+        } else {
+            for (; column + 1 < lastColumn; ++column, pixel += 3) {
+                const int index = indices[column];
+                if (index == transparentIndex)
+                    continue;
+                if (indices[column + 1] != transparentIndex)
+                    std::memcpy(pixel, &colors[std::size_t(index)], sizeof(uint32_t));
+                else
+                    std::memcpy(pixel, &colors[std::size_t(index)], 3);
+            }
         }
+        // The row's last pixel takes three bytes: a fourth could lie past the row.
+        if (indices[column] != transparentIndex)
+            std::memcpy(pixel, &colors[indices[column]], 3);
     }
 }
 
