@@ -1,85 +1,16 @@
 // The LZW decoder against a plain reference decoder (a prefix table walked
 // back through a stack, one index at a time), on streams from a real
-// encoder: long strings, strings that repeat the one before, table resets,
-// and every way of running out of data.
+// encoder (GifBuilder::lzwCompress): long strings, strings that repeat the
+// one before, a full table, resets, and every way of running out of data.
 #include "GifBuilder.h"
 
 #include "codecs/gif/GifLzwDecoder.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
 #include <vector>
 
 namespace {
-
-constexpr int kMaxCode = 4095;
-
-// Writes codes least significant bit first.
-class BitWriter {
-public:
-    void put(int code, int size)
-    {
-        bits_ |= uint32_t(code) << count_;
-        count_ += size;
-        for (; count_ >= 8; count_ -= 8, bits_ >>= 8)
-            bytes_.push_back(char(bits_ & 0xFF));
-    }
-    QByteArray finish()
-    {
-        if (count_ > 0)
-            bytes_.push_back(char(bits_ & 0xFF));
-        return bytes_;
-    }
-
-private:
-    QByteArray bytes_;
-    uint32_t bits_ = 0;
-    int count_ = 0;
-};
-
-// A greedy LZW encoder that fills the table to 4096 codes, keeps it full
-// for a while, then clears.
-QByteArray encode(const std::vector<uint8_t>& indices, int minimumCodeSize)
-{
-    const int clear = 1 << minimumCodeSize;
-    std::map<std::pair<int, int>, int> table;
-    int next = clear + 2;
-    int size = minimumCodeSize + 1;
-    int fullFor = 0;
-    BitWriter out;
-    out.put(clear, size);
-    int current = -1;
-    for (uint8_t index : indices) {
-        if (current < 0) {
-            current = index;
-            continue;
-        }
-        const auto found = table.find({current, index});
-        if (found != table.end()) {
-            current = found->second;
-            continue;
-        }
-        out.put(current, size);
-        if (next <= kMaxCode) {
-            table[{current, index}] = next;
-            if (next++ == (1 << size) && size < 12)
-                ++size;
-        } else if (++fullFor == 300) {
-            out.put(clear, size);
-            table.clear();
-            next = clear + 2;
-            size = minimumCodeSize + 1;
-            fullFor = 0;
-        }
-        current = index;
-    }
-    if (current >= 0)
-        out.put(current, size);
-    out.put(clear + 1, size);
-    return out.finish();
-}
 
 // The rule, spelled out: strings by prefix and suffix, a stack, a row writer.
 std::vector<uint8_t> referenceDecode(const QByteArray& lzw, int minimumCodeSize, const GifIndexTarget& shape)
@@ -180,7 +111,7 @@ TEST(GifLzwDecoder, MatchesThePlainReferenceOnEveryShape)
     for (const Shape& s : {Shape{64, 40, 64, false, 8}, Shape{61, 40, 64, false, 8}, Shape{64, 40, 64, true, 8},
                            Shape{7, 300, 8, false, 2}, Shape{128, 90, 128, false, 1}, Shape{33, 17, 36, true, 4}}) {
         const GifIndexTarget shape{nullptr, s.stride, s.width, s.height, s.interlaced};
-        const QByteArray lzw = encode(picture(std::size_t(s.width) * s.height, std::max(1, s.minimumCodeSize)),
+        const QByteArray lzw = GifBuilder::lzwCompress(picture(std::size_t(s.width) * s.height, std::max(1, s.minimumCodeSize)),
                                       s.minimumCodeSize);
         // Every length of the data: whole, and cut short anywhere.
         for (qsizetype length = lzw.size(); length >= 0; length -= length > 200 ? 97 : 1) {
