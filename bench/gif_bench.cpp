@@ -80,17 +80,21 @@ const QByteArray& animation()
     return bytes;
 }
 
+void decodeOurs()
+{
+    QByteArray bytes = animation();
+    clsGIF gif;
+    gif.LoadFromStream(bytes);
+    gif.pvInitializePreviewBuffers(0);
+    for (int frame = 1; frame <= gif.FramesCount(); ++frame)
+        gif.FrameDraw(qint16(frame));
+    benchmark::DoNotOptimize(gif.FrameObject());
+}
+
 void BM_GifDecode_Ours(benchmark::State& state)
 {
-    for (auto _ : state) {
-        QByteArray bytes = animation();
-        clsGIF gif;
-        gif.LoadFromStream(bytes);
-        gif.pvInitializePreviewBuffers(0);
-        for (int frame = 1; frame <= gif.FramesCount(); ++frame)
-            gif.FrameDraw(qint16(frame));
-        benchmark::DoNotOptimize(gif.FrameObject());
-    }
+    for (auto _ : state)
+        decodeOurs();
 }
 
 struct Reader {
@@ -148,16 +152,20 @@ void composeFrames(const GifFileType* gif)
     }
 }
 
+void decodeGiflib()
+{
+    Reader reader{&animation(), 0};
+    int error = 0;
+    GifFileType* gif = DGifOpen(&reader, readFromArray, &error);
+    DGifSlurp(gif);
+    composeFrames(gif);
+    DGifCloseFile(gif, &error);
+}
+
 void BM_GifDecode_Giflib(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Reader reader{&animation(), 0};
-        int error = 0;
-        GifFileType* gif = DGifOpen(&reader, readFromArray, &error);
-        DGifSlurp(gif);
-        composeFrames(gif);
-        DGifCloseFile(gif, &error);
-    }
+    for (auto _ : state)
+        decodeGiflib();
 }
 
 BENCHMARK(BM_GifDecode_Ours)->Unit(benchmark::kMillisecond);
@@ -171,6 +179,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    bench::compare("gif_decode_animated_640x480x48", "BM_GifDecode_Ours", "BM_GifDecode_Giflib", 1.0);
+    bench::compare("gif_decode_animated_640x480x48", "BM_GifDecode_Ours", "BM_GifDecode_Giflib", 0.4);
+    // A tool decodes once per process: the first decode counts on its own.
+    const auto makeFile = [] { animation(); };
+    bench::registerFirstRun("gif_ours", {makeFile, decodeOurs});
+    bench::registerFirstRun("gif_giflib", {makeFile, decodeGiflib});
+    bench::compareFirst("gif_decode_animated_640x480x48_first", "gif_ours", "gif_giflib", 1.0);
     return bench::runBenchmarksWithRatios(argc, argv);
 }

@@ -1,7 +1,9 @@
-// Targa decoding against stb_image, and run-length encoding against
+// Targa decoding against stb_image and against copying the decoded image's
+// bytes once (the floor of any decoder), and run-length encoding against
 // ImageMagick's convert program writing the same file (its process start-up
 // is part of the reference time).
 #include "BenchRatio.h"
+#include "ImageCopyReference.h"
 
 #include "codecs/tga/clsTGAparser.h"
 #include "image/object/clsImageMMXPrivate.h"
@@ -61,34 +63,44 @@ const QByteArray& file32Rle()
     return bytes;
 }
 
-void decodeOurs(benchmark::State& state, const QByteArray& file)
+bool decodeOnceOurs(const QByteArray& file)
 {
     clsTGAparser parser;
-    for (auto _ : state) {
-        clsImageMMX image;
-        if (!parser.LoadStream(file, image, 0, file.size()))
+    clsImageMMX image;
+    const bool decoded = parser.LoadStream(file, image, 0, file.size());
+    benchmark::DoNotOptimize(clsImageMMXPrivate::get(image).bits);
+    return decoded;
+}
+
+bool decodeOnceStb(const QByteArray& file)
+{
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels =
+        stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.constData()), int(file.size()), &w, &h, &n, 4);
+    benchmark::DoNotOptimize(pixels);
+    stbi_image_free(pixels);
+    return pixels != nullptr;
+}
+
+void decodeOurs(benchmark::State& state, const QByteArray& file)
+{
+    for (auto _ : state)
+        if (!decodeOnceOurs(file))
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(clsImageMMXPrivate::get(image).bits);
-    }
 }
 
 void decodeStb(benchmark::State& state, const QByteArray& file)
 {
-    for (auto _ : state) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.constData()), int(file.size()),
-                                                &w, &h, &n, 4);
-        if (!pixels)
+    for (auto _ : state)
+        if (!decodeOnceStb(file))
             state.SkipWithError("stb_image failed");
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
 }
 
 void BM_DecodeTga24Raw_Ours(benchmark::State& s) { decodeOurs(s, file24Raw()); }
 void BM_DecodeTga24Raw_Stb(benchmark::State& s) { decodeStb(s, file24Raw()); }
 void BM_DecodeTga32Rle_Ours(benchmark::State& s) { decodeOurs(s, file32Rle()); }
 void BM_DecodeTga32Rle_Stb(benchmark::State& s) { decodeStb(s, file32Rle()); }
+void BM_CopyImageBytes(benchmark::State& s) { bench::copyImageBytes(s, std::size_t(Side) * Side * 4); }
 
 // The same opaque picture for both encoders; ImageMagick reads it as raw RGB.
 struct EncodeInput {
@@ -165,6 +177,7 @@ BENCHMARK(BM_DecodeTga24Raw_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTga24Raw_Stb)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTga32Rle_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeTga32Rle_Stb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyImageBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeTgaRle_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeTgaRle_Magick)->Unit(benchmark::kMillisecond);
 
@@ -174,7 +187,13 @@ int main(int argc, char** argv)
 {
     bench::compare("tga_decode_24_raw_vs_stb", "BM_DecodeTga24Raw_Ours", "BM_DecodeTga24Raw_Stb", 1.0);
     bench::compare("tga_decode_32_rle_vs_stb", "BM_DecodeTga32Rle_Ours", "BM_DecodeTga32Rle_Stb", 1.0);
+    bench::compare("tga_decode_24_raw_vs_memcpy", "BM_DecodeTga24Raw_Ours", "BM_CopyImageBytes", 1.5);
+    bench::compare("tga_decode_32_rle_vs_memcpy", "BM_DecodeTga32Rle_Ours", "BM_CopyImageBytes", 2.0);
+    const auto makeFile = [] { file24Raw(); };
+    bench::registerFirstRun("tga_ours", {makeFile, [] { decodeOnceOurs(file24Raw()); }});
+    bench::registerFirstRun("tga_stb", {makeFile, [] { decodeOnceStb(file24Raw()); }});
+    bench::compareFirst("tga_decode_24_raw_vs_stb_first", "tga_ours", "tga_stb", 1.0);
     bench::compare("tga_encode_rle_vs_magick", "BM_EncodeTgaRle_Ours", "BM_EncodeTgaRle_Magick", 1.0);
-    bench::reportRatio("tga_encode_rle_size_vs_magick", encodedSizeRatio(), 1.0);
+    bench::reportRatio("tga_encode_rle_size_vs_magick", encodedSizeRatio, 1.0);
     return bench::runBenchmarksWithRatios(argc, argv);
 }

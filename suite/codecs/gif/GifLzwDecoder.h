@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Where decoded colour indices go: an 8-bit bitmap seen row by row.
 struct GifIndexTarget {
@@ -16,8 +17,12 @@ struct GifIndexTarget {
 };
 
 // Decodes one frame's LZW image data (the chain of data sub-blocks that follows
-// the minimum code size byte) straight into the target. Damaged data never
-// fails: decoding just stops, and pixels never reached keep what they held.
+// the minimum code size byte) into the target, whose pixels come zeroed.
+// Damaged data never fails: decoding just stops, and pixels never reached stay 0.
+//
+// Every string a code stands for has been written out before, whole, where
+// the code it extends was decoded: the table keeps where and how long, and a
+// code is decoded by copying its string, a word at a time.
 class GifLzwDecoder {
 public:
     void decode(std::span<const uint8_t> subBlocks, int minimumCodeSize, const GifIndexTarget& target);
@@ -27,19 +32,15 @@ private:
     static constexpr int kTableSize = 1 << kMaxCodeSize;
 
     class BitReader;
-    class RowWriter;
 
-    void resetTable();
-    void writeString(int code, RowWriter& out);
+    // Decodes into out[0, count) and answers how many indices it wrote;
+    // bytes after those, below limit, may have been written over.
+    std::size_t decodeIndices(int minimumCodeSize, uint8_t* out, std::size_t count, std::size_t limit);
+    void joinSubBlocks(std::span<const uint8_t> subBlocks);
+    void scatterRows(const GifIndexTarget& target, std::size_t written) const;
 
-    int clearCode_ = 0;
-    int codeSize_ = 0;
-    int highestCode_ = 0;
-    int nextFreeCode_ = 0;
-    int minimumCodeSize_ = 0;
-    std::array<uint16_t, kTableSize> prefix_{};
-    std::array<uint8_t, kTableSize> suffix_{};
-    std::array<uint8_t, kTableSize> firstIndex_{};
+    std::array<uint32_t, kTableSize> start_{};  // where the code's string was written
     std::array<uint16_t, kTableSize> length_{};
-    std::array<uint8_t, kTableSize> stack_{};
+    std::vector<uint8_t> payload_; // the sub-blocks' data joined, with zero slack
+    std::vector<uint8_t> indices_; // the frame in stored order, when rows are padded or interlaced
 };

@@ -8,6 +8,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -53,36 +54,57 @@ GifPalette drawingPalette(const GifPalette& stored, int blackenedIndex)
 // What the mask blit (SRCAND) and the image blit (SRCPAINT), or the image
 // blit alone (SRCCOPY), do to a 24-bit target at scale 1, in one pass over
 // the frame's rows: the software blits are general and several times slower.
-void paintUnscaled(const clsDIB& image, const clsDIB* mask, const GifPalette& palette, const clsDIB& target, int x,
-                   int y, int width, int height)
+// The mask is white exactly where the image holds the blackened index, whose
+// colour is black, so those pixels keep the target as it was.
+void paintUnscaled(const clsDIB& image, int transparentIndex, const GifPalette& palette, const clsDIB& target,
+                   int x, int y, int width, int height)
 {
     const int firstColumn = std::max(0, -x);
     const int lastColumn = std::min(width, target.Width() - x);
     const int firstRow = std::max(0, -y);
     const int lastRow = std::min(height, target.Height() - y);
+    // Each colour as one word, B, G, R and a spare byte, written whole where
+    // the next pixel of the row is written after it anyway.
+    std::array<uint32_t, 256> colors;
+    for (std::size_t index = 0; index < colors.size(); ++index)
+        std::memcpy(&colors[index], palette.data() + index * 4, sizeof(uint32_t));
     const auto* imageBits = pixelsOf(image);
-    const auto* maskBits = mask ? pixelsOf(*mask) : nullptr;
     auto* targetBits = pixelsOf(target);
     for (int row = firstRow; row < lastRow; ++row) {
         const uint8_t* indices = imageBits + qsizetype(row) * image.BytesPerScanLine();
-        const uint8_t* maskRow = maskBits ? maskBits + qsizetype(row) * mask->BytesPerScanLine() : nullptr;
         uint8_t* pixel = targetBits + qsizetype(y + row) * target.BytesPerScanLine() + qsizetype(x + firstColumn) * 3;
-        for (int column = firstColumn; column < lastColumn; ++column, pixel += 3) {
-            const uint8_t* color = palette.data() + indices[column] * 4;
-            if (maskRow && (maskRow[column >> 3] & (0x80 >> (column & 7)))) {
-                pixel[0] |= color[0];
-                pixel[1] |= color[1];
-                pixel[2] |= color[2];
-            } else {
-                pixel[0] = color[0];
-                pixel[1] = color[1];
-                pixel[2] = color[2];
+        if (firstColumn >= lastColumn)
+            continue;
+        int column = firstColumn;
+        if (transparentIndex < 0) {
+            for (; column + 1 < lastColumn; ++column, pixel += 3)
+                std::memcpy(pixel, &colors[indices[column]], sizeof(uint32_t));
+        } else {
+            for (; column + 1 < lastColumn; ++column, pixel += 3) {
+                const int index = indices[column];
+                if (index == transparentIndex)
+                    continue;
+                if (indices[column + 1] != transparentIndex)
+                    std::memcpy(pixel, &colors[std::size_t(index)], sizeof(uint32_t));
+                else
+                    std::memcpy(pixel, &colors[std::size_t(index)], 3);
             }
         }
+        // The row's last pixel takes three bytes: a fourth could lie past the row.
+        if (indices[column] != transparentIndex)
+            std::memcpy(pixel, &colors[indices[column]], 3);
     }
 }
 
 int roundHalfEven(double value) { return int(std::nearbyint(value)); }
+
+// The part of the composite a draw may have changed.
+struct DrawnArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
 
 // Keeps every frame the parser reads and creates the bitmaps of those that
 // may have pixels.
@@ -118,8 +140,9 @@ struct clsGIF::Private {
     const Frame* frameAt(qint16 nFrame) const;
     Frame* frameAt(qint16 nFrame);
     const Frame& frameOrEmpty(qint16 nFrame) const;
-    void drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop);
-    void dispose(const Frame& frame);
+    DrawnArea drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop);
+    void dispose(const Frame& frame, const DrawnArea& drawn);
+    DrawnArea wholeComposite() const { return {0, 0, composite.Width(), composite.Height()}; }
     void destroyPreviewBuffers();
 
     GifFileInfo file;
@@ -234,8 +257,7 @@ void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
         for (int x = 0; x < width; ++x)
             if (source[x] == TransparentColorIndex)
                 target[x >> 3] |= uint8_t(0x80 >> (x & 7));
-    }
-}
+    }}
 
 void clsGIF::FrameDraw(qint16 nFrame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
 {
@@ -249,14 +271,13 @@ void clsGIF::FrameDraw(qint16 nFrame, qint16 Left, qint16 Top, float scalefactor
     } else {
         d->composite.LoadBlt(d->restore.hDC());
     }
-    d->drawFrame(*frame, Left, Top, scalefactor, ScreenCrop);
-    d->dispose(*frame);
+    d->dispose(*frame, d->drawFrame(*frame, Left, Top, scalefactor, ScreenCrop));
 }
 
-void clsGIF::Private::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
+DrawnArea clsGIF::Private::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
 {
     if (!frame.image)
-        return;
+        return {};
     int width = frame.image->Width();
     int height = frame.image->Height();
     if (ScreenCrop) {
@@ -270,9 +291,12 @@ void clsGIF::Private::drawFrame(const Frame& frame, qint16 Left, qint16 Top, flo
     const int drawnHeight = roundHalfEven(scale * height);
     const clsDIB* mask = frame.info.useTransparentColor ? frame.mask.get() : nullptr;
     if (drawnWidth == width && drawnHeight == height) {
-        paintUnscaled(*frame.image, mask, drawingPalette(frame.info.palette, frame.blackenedIndex), composite, x, y,
-                      width, height);
-        return;
+        paintUnscaled(*frame.image, mask ? frame.blackenedIndex : -1, frame.info.palette, composite, x, y, width,
+                      height);
+        const int left = std::clamp(x, 0, composite.Width());
+        const int top = std::clamp(y, 0, composite.Height());
+        return {left, top, std::clamp(x + width, left, composite.Width()) - left,
+                std::clamp(y + height, top, composite.Height()) - top};
     }
     const auto target = composite.hDC();
     if (mask) {
@@ -281,14 +305,18 @@ void clsGIF::Private::drawFrame(const Frame& frame, qint16 Left, qint16 Top, flo
     } else {
         frame.image->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCCOPY));
     }
+    return wholeComposite();
 }
 
-void clsGIF::Private::dispose(const Frame& frame)
+// Every draw starts with the composite equal to the restore buffer, so
+// keeping the picture copies back only what the frame drew.
+void clsGIF::Private::dispose(const Frame& frame, const DrawnArea& drawn)
 {
     switch (frame.info.disposalMethod) {
     case dmNotSpecified:
     case dmDoNotDispose:
-        restore.LoadBlt(composite.hDC());
+        if (drawn.width > 0 && drawn.height > 0)
+            restore.LoadBlt(composite.hDC(), drawn.x, drawn.y, drawn.width, drawn.height);
         break;
     case dmRestoreToBackground:
         if (frame.image)

@@ -1,5 +1,6 @@
 #include "codecs/icon/clsBMPparser.h"
 
+#include "codecs/common/OpaqueRows.h"
 #include "codecs/icon/BmpFormat.h"
 #include "codecs/icon/RunLengthBitmap.h"
 
@@ -224,7 +225,7 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
         const qint32 height = readI32(file + HeightField);
         if (width < 1 || height == 0)
             return false;
-        if (loadDirect32(file, streamLength, cHost))
+        if (loadDirect32(file, streamLength, cHost) || loadDirect24(file, streamLength, cHost))
             return true;
         if (!sizeJustifiedByData(file, streamLength))
             return false;
@@ -265,6 +266,39 @@ bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX
     int imageType = zw::imgNone;
     cHost.setAlpha(Mod_Y::ClassifyAlpha(pixels, width * rows, true, imageType));
     clsImageMMXPrivate::get(cHost).SetImageType(imageType);
+    return true;
+}
+
+// Complete uncompressed 24-bit data gives the pixels the picture loader
+// would: B, G, R with alpha 255, an opaque plain bitmap. Anything short of
+// complete rows is left to the picture loader.
+bool clsBMPparser::loadDirect24(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const
+{
+    const qint64 headerSize = quint32(readI32(file + HeaderSizeField));
+    if (headerSize < InfoHeaderBytes || fileBytes < FileHeaderBytes + InfoHeaderBytes)
+        return false;
+    const int bitCount = readU16(file + BitCountField);
+    const quint32 compression = quint32(readI32(file + CompressionField));
+    const qint64 width = readI32(file + WidthField);
+    const qint64 height = readI32(file + HeightField);
+    const qint64 pixelOffset = quint32(readI32(file + PixelOffsetField));
+    const qint64 rows = height < 0 ? -height : height;
+    const qint64 storedRowBytes = (width * 3 + 3) / 4 * 4;
+    if (bitCount != 24 || compression != BiRgb || pixelOffset < FileHeaderBytes + headerSize
+        || pixelOffset > fileBytes || rows > (fileBytes - pixelOffset) / storedRowBytes)
+        return false;
+    if (!clsImageMMXPrivate::get(cHost).InitializeUnclearedDIB(int(width), int(rows)))
+        return false;
+
+    uchar* pixels = clsImageMMXPrivate::get(cHost).bits;
+    const uchar* src = file + pixelOffset;
+    for (qint64 y = 0; y < rows; ++y) {
+        // A top-down file (negative height) has its first row at the top.
+        const qint64 memoryRow = height > 0 ? y : rows - 1 - y;
+        OpaqueRows::expand24(src + y * storedRowBytes, pixels + memoryRow * width * 4, int(width));
+    }
+    cHost.setAlpha(false);
+    clsImageMMXPrivate::get(cHost).SetImageType(zw::imgBitmap);
     return true;
 }
 

@@ -16,6 +16,7 @@ public:
 
 private:
     bool loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
+    bool loadDirect24(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
     bool convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const;
     bool convertPicture(const zw::StdPicture& picture, clsImageMMX& cHost) const;
 };

@@ -1,5 +1,6 @@
 #include "codecs/tga/TgaDecoder.h"
 
+#include "codecs/common/OpaqueRows.h"
 #include "codecs/tga/TgaFormat.h"
 #include "image/object/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
@@ -220,8 +221,15 @@ bool TgaDecoder::decodeRows(uchar* bits)
             placeRow(m_data + h.pixelOffset + r * storedRowBytes, targetRow(r));
         return true;
     }
-    std::vector<uchar> row(static_cast<size_t>(storedRowBytes));
     qint64 pos = h.pixelOffset;
+    // Stored 32-bit rows running left to right are already in place.
+    if (h.pixelBytes == 4 && !(h.descriptor & RightToLeftBit)) {
+        for (int r = 0; r < h.height; ++r)
+            if (!readRunLengthRow(pos, targetRow(r)))
+                return false;
+        return true;
+    }
+    std::vector<uchar> row(static_cast<size_t>(storedRowBytes));
     for (int r = 0; r < h.height; ++r) {
         if (!readRunLengthRow(pos, row.data()))
             return false;
@@ -304,6 +312,10 @@ void TgaDecoder::placeRow(const uchar* stored, uchar* target) const
         }
         break;
     case 3:
+        if (!rightToLeft) {
+            OpaqueRows::expand24(stored, target, width);
+            break;
+        }
         for (int i = 0; i < width; ++i, d += step, stored += 3) {
             d[0] = stored[0];
             d[1] = stored[1];

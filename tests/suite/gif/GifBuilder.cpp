@@ -1,5 +1,6 @@
 #include "GifBuilder.h"
 
+#include <map>
 #include <utility>
 
 namespace {
@@ -29,6 +30,10 @@ private:
     uint32_t bits_ = 0;
     int count_ = 0;
 };
+
+constexpr int kMaxCode = 4095;
+// Codes written with a full table before it is cleared.
+constexpr int kCodesWithFullTable = 300;
 
 } // namespace
 
@@ -144,6 +149,48 @@ QByteArray GifBuilder::packCodes(const std::vector<int>& codes, int size)
     for (int code : codes)
         writer.put(code, size);
     return writer.finish();
+}
+
+QByteArray GifBuilder::lzwCompress(const std::vector<uint8_t>& indices, int minimumCodeSize)
+{
+    const int clear = 1 << minimumCodeSize;
+    std::map<std::pair<int, int>, int> table;
+    int next = clear + 2;
+    int size = minimumCodeSize + 1;
+    int fullFor = 0;
+    CodeWriter out;
+    out.put(clear, size);
+    int current = -1;
+    for (uint8_t index : indices) {
+        if (current < 0) {
+            current = index;
+            continue;
+        }
+        const auto found = table.find({current, index});
+        if (found != table.end()) {
+            current = found->second;
+            continue;
+        }
+        out.put(current, size);
+        if (next <= kMaxCode) {
+            table[{current, index}] = next;
+            // The decoder adds its entries one code later, so the size grows
+            // once the entry just added needs the next bit.
+            if (next++ == (1 << size) && size < 12)
+                ++size;
+        } else if (++fullFor == kCodesWithFullTable) {
+            out.put(clear, size);
+            table.clear();
+            next = clear + 2;
+            size = minimumCodeSize + 1;
+            fullFor = 0;
+        }
+        current = index;
+    }
+    if (current >= 0)
+        out.put(current, size);
+    out.put(clear + 1, size);
+    return out.finish();
 }
 
 QByteArray GifBuilder::subBlocks(const QByteArray& data)

@@ -38,6 +38,9 @@ public:
     // LZW data of one index per code, without the minimum code size byte and
     // the sub-block framing; leadingClear false omits the first clear code.
     static QByteArray lzwCodes(const std::vector<uint8_t>& indices, int minimumCodeSize, bool leadingClear = true);
+    // LZW data from a greedy encoder with a growing table: it fills the
+    // table to code 4095, keeps it full for a while, then clears.
+    static QByteArray lzwCompress(const std::vector<uint8_t>& indices, int minimumCodeSize);
     static QByteArray subBlocks(const QByteArray& data);
     // Codes of one fixed size, least significant bit first.
     static QByteArray packCodes(const std::vector<int>& codes, int size);
