@@ -1,5 +1,7 @@
 #include "image/render/PixelKernels.h"
 
+#include "platform/CpuFeatures.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -430,16 +432,6 @@ ZW_AVX2 void bilinearRowAvx2(const uchar* row0, const uchar* row1, double rowWei
     }
 }
 
-bool avx2Supported()
-{
-    __builtin_cpu_init(); // may run before the library's constructors
-    return __builtin_cpu_supports("avx2");
-}
-#else
-bool avx2Supported()
-{
-    return false;
-}
 #endif
 
 std::atomic<Level> activeLevel{supportedLevel()};
@@ -448,13 +440,15 @@ std::atomic<Level> activeLevel{supportedLevel()};
 
 Level supportedLevel()
 {
-    if (avx2Supported())
+    switch (zw::supportedCpuLevel()) {
+    case zw::CpuLevel::Avx2:
         return Level::Avx2;
-#ifdef ZW_HAVE_SSE2_FORMS
-    return Level::Sse2;
-#else
+    case zw::CpuLevel::Sse2:
+        return Level::Sse2;
+    case zw::CpuLevel::Portable:
+        break;
+    }
     return Level::Portable;
-#endif
 }
 
 Level level()
