@@ -34,6 +34,8 @@ constexpr size_t kCopyOvershoot = 16;
 // writes at most a match and its overshoot.
 constexpr size_t kFastInputBytes = 8;
 constexpr size_t kFastOutputBytes = kMaxMatch + kCopyOvershoot;
+constexpr int kLiteralsPerRefill = 5;
+static_assert(kLiteralsPerRefill * kLiteralPrimaryBits <= 56);
 
 constexpr std::array<quint16, 29> kLengthBase = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
                                                  35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -417,7 +419,7 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
         // Far from both ends no step can run out of input or output, so the
         // checks of the careful step below are not needed. One refill gives
         // at least 56 bits: enough for a length code, its extra bits, a
-        // distance code and its extra bits (49 at most), or for two literals.
+        // distance code and its extra bits (49 at most), or for a run of literals.
         const uchar* in = m_in;
         quint64 bits = m_bits;
         unsigned count = m_bitCount;
@@ -432,15 +434,15 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
 
             quint32 entry = literalEntries[bits & literalMask];
             if (entry & kLiteralFlag) {
-                bits >>= codeLength(entry);
-                count -= codeLength(entry);
-                *out++ = uchar(entry >> kValueShift);
-                entry = literalEntries[bits & literalMask];
-                if (entry & kLiteralFlag) {
+                // Literals of the primary table take at most 10 bits each:
+                // a refill holds a run of up to kLiteralsPerRefill of them.
+                int literals = 0;
+                do {
                     bits >>= codeLength(entry);
                     count -= codeLength(entry);
                     *out++ = uchar(entry >> kValueShift);
-                }
+                    entry = literalEntries[bits & literalMask];
+                } while ((entry & kLiteralFlag) && ++literals < kLiteralsPerRefill);
                 continue;
             }
             if (entry & kSubtableFlag) {
