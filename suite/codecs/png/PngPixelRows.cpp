@@ -2,20 +2,9 @@
 
 #include "image/object/PremultipliedAlpha.h"
 #include "platform/CpuFeatures.h"
-
+#include "platform/VectorForms.h"
 
 #include <cstring>
-
-#if defined(__x86_64__)
-#define ZW_HAVE_SSE2_FORMS 1
-#include <emmintrin.h>
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZW_HAVE_AVX2_FORMS 1
-#include <immintrin.h>
-#define ZW_AVX2 __attribute__((target("avx2")))
-#endif
 
 namespace png {
 namespace {

@@ -2,13 +2,9 @@
 
 #include "codecs/png/PngFormat.h"
 #include "platform/CpuFeatures.h"
+#include "platform/VectorForms.h"
 
 #include <algorithm>
-
-#if defined(__x86_64__)
-#define ZW_HAVE_SSE2_FORMS 1
-#include <emmintrin.h>
-#endif
 
 namespace png {
 namespace {

@@ -1,23 +1,12 @@
 #include "image/render/PixelKernels.h"
 
 #include "platform/CpuFeatures.h"
+#include "platform/VectorForms.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-
-#if defined(__x86_64__)
-#define ZW_HAVE_SSE2_FORMS 1
-#include <emmintrin.h>
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZW_HAVE_AVX2_FORMS 1
-#include <immintrin.h>
-// FMA stays off: a fused multiply-add would round differently from the portable form.
-#define ZW_AVX2 __attribute__((target("avx2")))
-#endif
 
 namespace PixelKernels {
 namespace {

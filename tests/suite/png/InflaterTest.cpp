@@ -27,6 +27,17 @@ Inflated inflate(const QByteArray& compressed, qsizetype expected)
     return {ok, out};
 }
 
+QByteArray compressedAt(const QByteArray& data, int level)
+{
+    QByteArray compressed(data.size() * 2 + 64, '\0');
+    uLongf length = uLongf(compressed.size());
+    const int result = compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
+                                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level);
+    EXPECT_EQ(result, Z_OK);
+    compressed.resize(qsizetype(length));
+    return compressed;
+}
+
 QByteArray sampleData()
 {
     std::mt19937 random(42);
@@ -49,13 +60,7 @@ TEST(Inflater, MatchesZlibAtEveryLevel)
     const QByteArray data = sampleData();
     for (int level = 0; level <= 9; ++level) {
         SCOPED_TRACE(level);
-        QByteArray compressed(data.size() * 2 + 64, '\0');
-        uLongf length = uLongf(compressed.size());
-        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
-                            reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level),
-                  Z_OK);
-        compressed.resize(qsizetype(length));
-        const Inflated result = inflate(compressed, data.size());
+        const Inflated result = inflate(compressedAt(data, level), data.size());
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.bytes, data);
     }
@@ -83,13 +88,7 @@ TEST(Inflater, LongCodesAndOverlappingShortMatches)
     }
     for (int level : {1, 6, 9}) {
         SCOPED_TRACE(level);
-        QByteArray compressed(data.size() * 2 + 64, '\0');
-        uLongf length = uLongf(compressed.size());
-        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
-                            reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level),
-                  Z_OK);
-        compressed.resize(qsizetype(length));
-        const Inflated result = inflate(compressed, data.size());
+        const Inflated result = inflate(compressedAt(data, level), data.size());
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.bytes, data);
     }
