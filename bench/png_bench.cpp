@@ -1,8 +1,11 @@
 // PNG codec against the common libraries, on the same images in one run:
-// decoding against libspng, the own inflater against zlib's, and encoding
-// with adaptive filters against libpng at level 9 with its default filters.
+// decoding against libspng (with zlib bound, and with the own inflater
+// alone), the own inflater against zlib's, encoding with adaptive filters
+// against libpng at level 9 with its default filters, and the peak memory
+// of one decode in a fresh process against the image's bytes.
 #include "BenchRatio.h"
 
+#include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -11,8 +14,11 @@
 #include "image/object/clsImageMMXPrivate.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <png.h>
 #include <spng.h>
@@ -88,7 +94,7 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length)
 }
 
 // libpng at the given level with its default filter choice.
-std::vector<uint8_t> libpngEncode(const Rgba& image, int level)
+std::vector<uint8_t> libpngEncode(const Rgba& image, int level, int interlace = PNG_INTERLACE_NONE)
 {
     std::vector<uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -100,13 +106,15 @@ std::vector<uint8_t> libpngEncode(const Rgba& image, int level)
     png_set_write_fn(png, &out, writeToVector, nullptr);
     png_set_compression_level(png, level);
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
-                 image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 image.alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     if (!image.alpha)
         png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.pixels.data() + size_t(y) * image.width * 4);
+    const int passes = png_set_interlace_handling(png);
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < image.height; ++y)
+            png_write_row(png, image.pixels.data() + size_t(y) * image.width * 4);
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return out;
@@ -190,33 +198,51 @@ std::vector<QByteArray> pngsuiteFiles()
     return files;
 }
 
+void decodeOnce(const QByteArray& file)
+{
+    clsImageMMX image;
+    image.setIsGDIplusEnabled(false); // the own decoder, not Qt's behind the raster bridge
+    clsPNGparser parser;
+    parser.LoadStream(file, image, 0, file.size(), 0);
+    benchmark::DoNotOptimize(clsImageMMXPrivate::get(image).bits);
+}
+
 void decodeOurs(benchmark::State& state, const Sample* sample)
 {
     for (auto _ : state)
-        for (const QByteArray& file : sample->files) {
-            clsImageMMX image;
-            image.setIsGDIplusEnabled(false); // the own decoder, not Qt's behind the raster bridge
-            clsPNGparser parser;
-            parser.LoadStream(file, image, 0, file.size(), 0);
-            benchmark::DoNotOptimize(clsImageMMXPrivate::get(image).bits);
-        }
+        for (const QByteArray& file : sample->files)
+            decodeOnce(file);
+}
+
+// The same without zlib: the own inflater unpacks the image data.
+void decodeOursWithoutZlib(benchmark::State& state, const Sample* sample)
+{
+    zw::setZlibDisabled(true);
+    for (auto _ : state)
+        for (const QByteArray& file : sample->files)
+            decodeOnce(file);
+    zw::setZlibDisabled(false);
 }
 
 // Like our decoder, each decode gets a fresh pixel buffer (left uninitialised).
+void decodeOnceWithSpng(const QByteArray& file)
+{
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, file.constData(), size_t(file.size()));
+    size_t size = 0;
+    if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+        std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
+        spng_decode_image(ctx, out.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        benchmark::DoNotOptimize(out.get());
+    }
+    spng_ctx_free(ctx);
+}
+
 void decodeSpng(benchmark::State& state, const Sample* sample)
 {
     for (auto _ : state)
-        for (const QByteArray& file : sample->files) {
-            spng_ctx* ctx = spng_ctx_new(0);
-            spng_set_png_buffer(ctx, file.constData(), size_t(file.size()));
-            size_t size = 0;
-            if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
-                std::unique_ptr<uint8_t[]> out(new uint8_t[size]);
-                spng_decode_image(ctx, out.get(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-                benchmark::DoNotOptimize(out.get());
-            }
-            spng_ctx_free(ctx);
-        }
+        for (const QByteArray& file : sample->files)
+            decodeOnceWithSpng(file);
 }
 
 void inflateOurs(benchmark::State& state, const Sample* sample)
@@ -282,15 +308,28 @@ double encodedSizeRatio(const Sample& sample)
     return ours / reference;
 }
 
-void registerSample(const Sample& sample, bool withEncode)
+void registerDecode(const Sample& sample, double target)
 {
     const std::string& n = sample.name;
     benchmark::RegisterBenchmark(("decode_ours/" + n).c_str(), decodeOurs, &sample)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("decode_ours_without_zlib/" + n).c_str(), decodeOursWithoutZlib, &sample)
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("decode_spng/" + n).c_str(), decodeSpng, &sample)->Unit(benchmark::kMillisecond);
-    bench::compare("png_decode_" + n, "decode_ours/" + n, "decode_spng/" + n, 1.0);
+    bench::compare("png_decode_" + n, "decode_ours/" + n, "decode_spng/" + n, target);
+    bench::compare("png_decode_" + n + "_without_zlib", "decode_ours_without_zlib/" + n, "decode_spng/" + n, target);
+}
+
+struct Targets {
+    double decode, inflate;
+};
+
+void registerSample(const Sample& sample, Targets targets, bool withEncode)
+{
+    const std::string& n = sample.name;
+    registerDecode(sample, targets.decode);
     benchmark::RegisterBenchmark(("inflate_ours/" + n).c_str(), inflateOurs, &sample)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("inflate_zlib/" + n).c_str(), inflateZlib, &sample)->Unit(benchmark::kMillisecond);
-    bench::compare("png_inflate_" + n, "inflate_ours/" + n, "inflate_zlib/" + n, 1.3);
+    bench::compare("png_inflate_" + n, "inflate_ours/" + n, "inflate_zlib/" + n, targets.inflate);
     if (!withEncode)
         return;
     benchmark::RegisterBenchmark(("encode_ours/" + n).c_str(), encodeOurs, &sample)->Unit(benchmark::kMillisecond);
@@ -314,6 +353,90 @@ Sample generatedSample(std::string name, std::vector<Rgba> images)
     return sample;
 }
 
+// Adam7 copies of a photograph and a screenshot, decoded only.
+Sample interlacedSample()
+{
+    Sample sample{"interlaced", {}, {}, {}, {}};
+    for (const Rgba& source : {photo(2048, 1536, false), screenshot(1920, 1080)})
+        sample.files.push_back(toBytes(libpngEncode(asHeldByImageObject(source), 6, PNG_INTERLACE_ADAM7)));
+    return sample;
+}
+
+// ---- Peak memory of one decode --------------------------------------------
+// Each file is decoded once in a fresh process (this program started again
+// with kPeakMemoryFlag), so what earlier decodes left in the heap counts not.
+
+constexpr const char* kPeakMemoryFlag = "--png-peak-memory";
+
+// A value of /proc/self/status in bytes, or -1.
+qint64 statusBytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').front().toLongLong() * 1024;
+    return -1;
+}
+
+// Child side: decodes the file once and prints the growth of the resident
+// set's high-water mark over the decode.
+int measurePeakMemory(const char* path, bool withZlib)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    zw::setZlibDisabled(!withZlib);
+    decodeOnce(bytes.left(64)); // the library's own start-up is not the decode's
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) // resets the high-water mark
+        return 1;
+    clear.close();
+    const qint64 before = statusBytes("VmRSS:");
+    decodeOnce(bytes);
+    std::printf("%lld\n", static_cast<long long>(statusBytes("VmHWM:") - before));
+    return 0;
+}
+
+// Parent side: the largest peak of the sample's files over their image bytes.
+double peakMemoryRatio(const Sample& sample, const char* program, bool withZlib)
+{
+    QTemporaryDir dir;
+    double worst = 0;
+    for (size_t i = 0; i < sample.files.size(); ++i) {
+        const QString path = dir.filePath(QString::number(i) + QStringLiteral(".png"));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(sample.files[i]) != sample.files[i].size())
+            return -1;
+        out.close();
+        QProcess child;
+        child.start(QString::fromLocal8Bit(program),
+                    {QLatin1String(kPeakMemoryFlag), path, withZlib ? QStringLiteral("zlib") : QStringLiteral("own")});
+        if (!child.waitForFinished(-1) || child.exitCode() != 0)
+            return -1;
+        const qint64 peak = child.readAllStandardOutput().trimmed().toLongLong();
+        const QByteArray& file = sample.files[i];
+        spng_ctx* ctx = spng_ctx_new(0);
+        spng_set_png_buffer(ctx, file.constData(), size_t(file.size()));
+        spng_ihdr ihdr{};
+        spng_get_ihdr(ctx, &ihdr);
+        spng_ctx_free(ctx);
+        worst = std::max(worst, double(peak) / (double(ihdr.width) * ihdr.height * 4));
+    }
+    return worst;
+}
+
+void reportPeakMemory(const std::vector<const Sample*>& samples, const char* program)
+{
+    for (const Sample* sample : samples) {
+        bench::reportRatio("png_decode_memory_" + sample->name, peakMemoryRatio(*sample, program, true), 1.1);
+        bench::reportRatio("png_decode_memory_" + sample->name + "_without_zlib",
+                           peakMemoryRatio(*sample, program, false), 1.1);
+    }
+}
+
 Sample pngsuiteSample()
 {
     Sample sample{"pngsuite", pngsuiteFiles(), {}, {}, {}};
@@ -331,15 +454,51 @@ Sample pngsuiteSample()
     return sample;
 }
 
+
+
+// ---- First decode in a fresh process ----------------------------------------
+
+QByteArray& firstPhoto()
+{
+    static QByteArray file;
+    return file;
+}
+
+void registerFirstDecodes()
+{
+    const auto makePhoto = [] { firstPhoto() = toBytes(libpngEncode(asHeldByImageObject(photo(2048, 1536, false)), 6)); };
+    bench::registerFirstRun("png_ours", {makePhoto, [] { decodeOnce(firstPhoto()); }});
+    bench::registerFirstRun("png_spng", {makePhoto, [] { decodeOnceWithSpng(firstPhoto()); }});
+    bench::compareFirst("png_decode_photos_first", "png_ours", "png_spng", 1.0);
+}
+
+bool isFirstRunChild(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--first-run=", 12) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kPeakMemoryFlag) == 0) {
+        QCoreApplication application(argc, argv);
+        return measurePeakMemory(argv[2], std::strcmp(argv[3], "zlib") == 0);
+    }
+    registerFirstDecodes();
+    if (isFirstRunChild(argc, argv))
+        return bench::runBenchmarksWithRatios(argc, argv);
     static const Sample suite = pngsuiteSample();
     static const Sample photos = generatedSample("photos", {photo(2048, 1536, false), photo(3000, 2000, true)});
     static const Sample screenshots = generatedSample("screenshots", {screenshot(1920, 1080), screenshot(2560, 1600)});
-    registerSample(suite, false);
-    registerSample(photos, true);
-    registerSample(screenshots, true);
+    static const Sample interlaced = interlacedSample();
+    registerSample(suite, {1.0, 1.3}, false);
+    registerSample(photos, {0.7, 0.6}, true);
+    registerSample(screenshots, {0.7, 0.6}, true);
+    registerDecode(interlaced, 0.9);
+    reportPeakMemory({&photos, &screenshots, &interlaced}, argv[0]);
     return bench::runBenchmarksWithRatios(argc, argv);
 }

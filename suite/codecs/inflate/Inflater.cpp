@@ -8,7 +8,34 @@
 namespace {
 
 constexpr unsigned kMaxCodeBits = 15;
-constexpr size_t kCopyOvershoot = 8;
+// Primary table sizes: most literal/length and distance codes are shorter.
+constexpr unsigned kLiteralPrimaryBits = 10;
+constexpr unsigned kDistancePrimaryBits = 8;
+constexpr unsigned kCodeLengthPrimaryBits = 7; // code-length codes never exceed 7 bits
+
+// Entry layout: bits 0-3 the code's length (within its part of the table),
+// bits 4-7 the extra bits of a length or distance or the index bits of a
+// subtable, bits 8-10 the kind, bits 16-31 the value (literal byte, length or
+// distance base, subtable start).
+constexpr quint32 kCodeLengthMask = 0xF;
+constexpr unsigned kExtraShift = 4;
+constexpr quint32 kExtraMask = 0xF;
+constexpr quint32 kLiteralFlag = 1u << 8;
+constexpr quint32 kEndOfBlockFlag = 1u << 9;
+constexpr quint32 kSubtableFlag = 1u << 10;
+constexpr unsigned kValueShift = 16;
+constexpr quint32 kInvalidSymbol = 0xFFFFFFFFu;
+
+constexpr unsigned kEndOfBlock = 256;
+constexpr size_t kMaxMatch = 258;
+// Match copies write whole words and may run this far past the match.
+constexpr size_t kCopyOvershoot = 16;
+// Room the fast loop needs: one refill reads a word of input; one step
+// writes at most a match and its overshoot.
+constexpr size_t kFastInputBytes = 8;
+constexpr size_t kFastOutputBytes = kMaxMatch + kCopyOvershoot;
+constexpr int kLiteralsPerRefill = 5;
+static_assert(kLiteralsPerRefill * kLiteralPrimaryBits <= 56);
 
 constexpr std::array<quint16, 29> kLengthBase = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
                                                  35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -22,6 +49,29 @@ constexpr std::array<quint8, 32> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3,
                                                    7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 constexpr std::array<quint8, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
+quint32 literalPayload(unsigned symbol)
+{
+    if (symbol < kEndOfBlock)
+        return kLiteralFlag | (symbol << kValueShift);
+    if (symbol == kEndOfBlock)
+        return kEndOfBlockFlag;
+    const unsigned index = symbol - kEndOfBlock - 1;
+    if (index >= kLengthBase.size())
+        return kInvalidSymbol; // 286 and 287 have codes but stand for nothing
+    return (quint32(kLengthBase[index]) << kValueShift) | (quint32(kLengthExtra[index]) << kExtraShift);
+}
+
+quint32 distancePayload(unsigned symbol)
+{
+    ZW_INVARIANT(symbol < kDistanceBase.size());
+    return (kDistanceBase[symbol] << kValueShift) | (quint32(kDistanceExtra[symbol]) << kExtraShift);
+}
+
+quint32 codeLengthPayload(unsigned symbol)
+{
+    return symbol << kValueShift;
+}
+
 quint32 reverseBits(quint32 code, unsigned length)
 {
     quint32 reversed = 0;
@@ -32,28 +82,79 @@ quint32 reverseBits(quint32 code, unsigned length)
     return reversed;
 }
 
-// Copies a match; source and destination may overlap when distance < length.
-inline void copyMatch(uchar* out, size_t distance, size_t length, size_t room)
+inline unsigned codeLength(quint32 entry)
+{
+    return entry & kCodeLengthMask;
+}
+
+inline unsigned extraBits(quint32 entry)
+{
+    return (entry >> kExtraShift) & kExtraMask;
+}
+
+inline quint32 lowBits(quint64 bits, unsigned n)
+{
+    return quint32(bits & ((quint64(1) << n) - 1));
+}
+
+inline void copyWord(uchar* to, const uchar* from)
+{
+    quint64 word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+}
+
+// Copies a match of `length` bytes from `distance` back, with at least
+// kCopyOvershoot bytes of room past it. Source and destination overlap when
+// distance < length; a word copied never reaches bytes not yet written.
+inline void copyMatchFast(uchar* out, size_t distance, size_t length)
 {
     const uchar* from = out - distance;
-    if (distance >= kCopyOvershoot && room >= length + kCopyOvershoot) {
-        uchar* const end = out + length;
+    uchar* const end = out + length;
+    if (distance >= 16) {
         do {
-            std::memcpy(out, from, 8);
+            copyWord(out, from);
+            copyWord(out + 8, from + 8);
+            out += 16;
+            from += 16;
+        } while (out < end);
+    } else if (distance >= 8) {
+        do {
+            copyWord(out, from);
             out += 8;
             from += 8;
         } while (out < end);
     } else if (distance == 1) {
-        std::memset(out, *from, length);
+        const quint64 run = quint64(*from) * 0x0101010101010101ull;
+        do {
+            std::memcpy(out, &run, sizeof run);
+            out += 8;
+        } while (out < end);
     } else {
-        for (size_t i = 0; i < length; ++i)
+        // The pattern repeats every `distance` bytes, so also every `period`
+        // bytes, a multiple at least a word long: written byte by byte once,
+        // it is copied by words from there.
+        const size_t period = distance * ((8 + distance - 1) / distance);
+        const size_t head = std::min(length, period);
+        for (size_t i = 0; i < head; ++i)
             out[i] = from[i];
+        for (out += head; out < end; out += 8)
+            copyWord(out, out - period);
     }
+}
+
+// The same near the end of the output, where there is no room to spare.
+inline void copyMatchExact(uchar* out, size_t distance, size_t length)
+{
+    const uchar* from = out - distance;
+    for (size_t i = 0; i < length; ++i)
+        out[i] = from[i];
 }
 
 } // namespace
 
-bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count)
+bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count, unsigned primary,
+                                   quint32 (*payload)(unsigned symbol))
 {
     std::array<unsigned, kMaxCodeBits + 1> perLength{};
     for (unsigned i = 0; i < count; ++i) {
@@ -63,30 +164,65 @@ bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count)
     perLength[0] = 0;
 
     int left = 1;
-    maxBits = 0;
     for (unsigned len = 1; len <= kMaxCodeBits; ++len) {
         left = (left << 1) - int(perLength[len]);
         if (left < 0)
             return false; // over-subscribed
-        if (perLength[len])
-            maxBits = len;
     }
 
     std::array<quint32, kMaxCodeBits + 2> nextCode{};
     for (unsigned len = 1; len <= kMaxCodeBits; ++len)
         nextCode[len + 1] = (nextCode[len] + perLength[len]) << 1;
 
-    entries.assign(size_t(1) << maxBits, 0);
-    const size_t size = entries.size();
+    // Each symbol's code, bit-reversed as it arrives in the input.
+    std::array<quint16, 288> reversed{};
+    ZW_INVARIANT(count <= reversed.size());
+    const size_t primarySize = size_t(1) << primary;
+    std::array<quint8, size_t(1) << kLiteralPrimaryBits> subtableBits{};
+    ZW_INVARIANT(primary <= kLiteralPrimaryBits);
     for (unsigned symbol = 0; symbol < count; ++symbol) {
         const unsigned len = lengths[symbol];
         if (!len)
             continue;
-        const quint32 entry = (symbol << 4) | len;
         // A complete or incomplete code never hands out more codes of a length than fit.
         ZW_INVARIANT(nextCode[len] < (quint32(1) << len));
-        for (size_t i = reverseBits(nextCode[len]++, len); i < size; i += size_t(1) << len)
-            entries[i] = entry;
+        reversed[symbol] = quint16(reverseBits(nextCode[len]++, len));
+        if (len > primary) {
+            quint8& bits = subtableBits[reversed[symbol] & (primarySize - 1)];
+            bits = std::max(bits, quint8(len - primary));
+        }
+    }
+
+    primaryBits = primary;
+    entries.assign(primarySize, 0);
+    for (size_t prefix = 0; prefix < primarySize; ++prefix) {
+        if (!subtableBits[prefix])
+            continue;
+        const size_t start = entries.size();
+        entries[prefix] = kSubtableFlag | (quint32(start) << kValueShift)
+            | (quint32(subtableBits[prefix]) << kExtraShift) | primary;
+        entries.resize(start + (size_t(1) << subtableBits[prefix]), 0);
+    }
+
+    for (unsigned symbol = 0; symbol < count; ++symbol) {
+        const unsigned len = lengths[symbol];
+        if (!len)
+            continue;
+        const quint32 meaning = payload(symbol);
+        const size_t code = reversed[symbol];
+        if (len <= primary) {
+            const quint32 entry = meaning == kInvalidSymbol ? 0 : meaning | len;
+            for (size_t i = code; i < primarySize; i += size_t(1) << len)
+                entries[i] = entry;
+            continue;
+        }
+        const quint32 link = entries[code & (primarySize - 1)];
+        ZW_INVARIANT(link & kSubtableFlag);
+        const size_t start = link >> kValueShift;
+        const size_t size = size_t(1) << extraBits(link);
+        const quint32 entry = meaning == kInvalidSymbol ? 0 : meaning | (len - primary);
+        for (size_t i = code >> primary; i < size; i += size_t(1) << (len - primary))
+            entries[start + i] = entry;
     }
     return true;
 }
@@ -121,19 +257,19 @@ quint32 Inflater::take(unsigned n)
     return value;
 }
 
-bool Inflater::decodeSymbol(const HuffmanTable& table, unsigned& symbol)
+quint32 Inflater::decodeEntry(const HuffmanTable& table)
 {
     if (m_bitCount < kMaxCodeBits)
         refill();
-    const quint32 index = peek(table.maxBits);
-    ZW_INVARIANT(index < table.entries.size());
-    const quint32 entry = table.entries[index];
-    const unsigned len = entry & 15;
-    if (!len)
-        return false;
-    drop(len);
-    symbol = entry >> 4;
-    return true;
+    quint32 entry = table.entries[peek(table.primaryBits)];
+    if (entry & kSubtableFlag) {
+        drop(codeLength(entry));
+        const size_t index = (entry >> kValueShift) + peek(extraBits(entry));
+        ZW_INVARIANT(index < table.entries.size());
+        entry = table.entries[index];
+    }
+    drop(codeLength(entry));
+    return entry;
 }
 
 bool Inflater::inflate(const uchar* src, size_t srcLen, uchar* dst, size_t dstLen)
@@ -148,8 +284,8 @@ bool Inflater::inflate(const uchar* src, size_t srcLen, uchar* dst, size_t dstLe
     m_outStart = m_out = dst;
     m_outEnd = dst + dstLen;
     const bool ok = inflateBlocks();
-    // Match copies may write a few bytes ahead of the output; clear them.
-    std::memset(m_out, 0, std::min<size_t>(kCopyOvershoot, size_t(m_outEnd - m_out)));
+    // Also clears what match copies wrote ahead of the output.
+    std::memset(m_out, 0, size_t(m_outEnd - m_out));
     return ok;
 }
 
@@ -213,8 +349,8 @@ bool Inflater::buildFixedTables()
     std::fill(literalLengths.begin() + 280, literalLengths.end(), 8);
     std::array<quint8, 32> distanceLengths;
     distanceLengths.fill(5);
-    m_fixedBuilt = m_fixedLiterals.build(literalLengths.data(), 288)
-        && m_fixedDistances.build(distanceLengths.data(), 32);
+    m_fixedBuilt = m_fixedLiterals.build(literalLengths.data(), 288, kLiteralPrimaryBits, literalPayload)
+        && m_fixedDistances.build(distanceLengths.data(), 32, kDistancePrimaryBits, distancePayload);
     return m_fixedBuilt;
 }
 
@@ -230,7 +366,7 @@ bool Inflater::readDynamicTables()
     if (inputOverrun())
         return false;
     HuffmanTable codeLengthTable;
-    if (!codeLengthTable.build(codeLengthLengths.data(), 19))
+    if (!codeLengthTable.build(codeLengthLengths.data(), 19, kCodeLengthPrimaryBits, codeLengthPayload))
         return false;
 
     std::array<quint8, 288 + 32> lengths{};
@@ -238,9 +374,10 @@ bool Inflater::readDynamicTables()
     ZW_INVARIANT(total <= lengths.size());
     unsigned filled = 0;
     while (filled < total) {
-        unsigned symbol = 0;
-        if (!decodeSymbol(codeLengthTable, symbol) || inputOverrun())
+        const quint32 entry = decodeEntry(codeLengthTable);
+        if (!entry || inputOverrun())
             return false;
+        const unsigned symbol = entry >> kValueShift;
         if (symbol < 16) {
             lengths[filled++] = quint8(symbol);
             continue;
@@ -262,8 +399,9 @@ bool Inflater::readDynamicTables()
         std::fill_n(lengths.begin() + filled, repeat, value);
         filled += repeat;
     }
-    return m_dynamicLiterals.build(lengths.data(), literalCount)
-        && m_dynamicDistances.build(lengths.data() + literalCount, distanceCount);
+    return m_dynamicLiterals.build(lengths.data(), literalCount, kLiteralPrimaryBits, literalPayload)
+        && m_dynamicDistances.build(lengths.data() + literalCount, distanceCount, kDistancePrimaryBits,
+                                    distancePayload);
 }
 
 Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const HuffmanTable& distances)
@@ -271,88 +409,134 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
     // The hot loop keeps the bit reader in locals: stores through the output
     // pointer could otherwise alias the members and force reloads.
     const quint32* const literalEntries = literals.entries.data();
-    const quint64 literalMask = (quint64(1) << literals.maxBits) - 1;
     const quint32* const distanceEntries = distances.entries.data();
-    const quint64 distanceMask = (quint64(1) << distances.maxBits) - 1;
+    ZW_INVARIANT(literals.primaryBits == kLiteralPrimaryBits && distances.primaryBits == kDistancePrimaryBits);
+    constexpr quint64 literalMask = (quint64(1) << kLiteralPrimaryBits) - 1;
+    constexpr quint64 distanceMask = (quint64(1) << kDistancePrimaryBits) - 1;
     uchar* out = m_out;
-    BlockResult result = BlockResult::Continue;
 
     for (;;) {
-        // One refill gives at least 56 bits: enough for a literal/length code,
-        // its extra bits, a distance code and its extra bits (48 at most).
-        refill();
+        // Far from both ends no step can run out of input or output, so the
+        // checks of the careful step below are not needed. One refill gives
+        // at least 56 bits: enough for a length code, its extra bits, a
+        // distance code and its extra bits (49 at most), or for a run of literals.
+        const uchar* in = m_in;
         quint64 bits = m_bits;
         unsigned count = m_bitCount;
+        BlockResult result = BlockResult::Continue;
+        bool blockEnded = false;
+        while (size_t(m_inEnd - in) >= kFastInputBytes && size_t(m_outEnd - out) >= kFastOutputBytes) {
+            quint64 word;
+            std::memcpy(&word, in, sizeof word);
+            bits |= word << count;
+            in += (63 - count) >> 3;
+            count |= 56;
 
-        quint32 entry = literalEntries[bits & literalMask];
-        unsigned len = entry & 15;
-        if (!len) {
-            result = BlockResult::Fail;
-            break;
-        }
-        bits >>= len;
-        count -= len;
-        const unsigned symbol = entry >> 4;
-        if (symbol < 256) {
-            m_bits = bits;
-            m_bitCount = count;
-            if (inputOverrun() || out == m_outEnd) {
-                result = BlockResult::Stop;
+            quint32 entry = literalEntries[bits & literalMask];
+            if (entry & kLiteralFlag) {
+                // Literals of the primary table take at most 10 bits each:
+                // a refill holds a run of up to kLiteralsPerRefill of them.
+                int literals = 0;
+                do {
+                    bits >>= codeLength(entry);
+                    count -= codeLength(entry);
+                    *out++ = uchar(entry >> kValueShift);
+                    entry = literalEntries[bits & literalMask];
+                } while ((entry & kLiteralFlag) && ++literals < kLiteralsPerRefill);
+                continue;
+            }
+            if (entry & kSubtableFlag) {
+                bits >>= kLiteralPrimaryBits;
+                count -= kLiteralPrimaryBits;
+                entry = literalEntries[(entry >> kValueShift) + lowBits(bits, extraBits(entry))];
+                if (entry & kLiteralFlag) {
+                    bits >>= codeLength(entry);
+                    count -= codeLength(entry);
+                    *out++ = uchar(entry >> kValueShift);
+                    continue;
+                }
+            }
+            if (!entry) {
+                result = BlockResult::Fail;
                 break;
             }
-            *out++ = uchar(symbol);
-            continue;
-        }
-        if (symbol == 256) {
-            m_bits = bits;
-            m_bitCount = count;
-            if (inputOverrun())
-                result = BlockResult::Stop;
-            break;
-        }
-        const unsigned lengthIndex = symbol - 257;
-        if (lengthIndex >= kLengthBase.size()) {
-            result = BlockResult::Fail;
-            break;
-        }
-        unsigned extra = kLengthExtra[lengthIndex];
-        const size_t length = kLengthBase[lengthIndex] + (bits & ((1u << extra) - 1));
-        bits >>= extra;
-        count -= extra;
+            bits >>= codeLength(entry);
+            count -= codeLength(entry);
+            if (entry & kEndOfBlockFlag) {
+                blockEnded = true;
+                break;
+            }
+            const size_t length = (entry >> kValueShift) + lowBits(bits, extraBits(entry));
+            bits >>= extraBits(entry);
+            count -= extraBits(entry);
 
-        entry = distanceEntries[bits & distanceMask];
-        len = entry & 15;
-        if (!len) {
-            result = BlockResult::Fail;
-            break;
+            entry = distanceEntries[bits & distanceMask];
+            if (entry & kSubtableFlag) {
+                bits >>= kDistancePrimaryBits;
+                count -= kDistancePrimaryBits;
+                entry = distanceEntries[(entry >> kValueShift) + lowBits(bits, extraBits(entry))];
+            }
+            if (!entry) {
+                result = BlockResult::Fail;
+                break;
+            }
+            bits >>= codeLength(entry);
+            count -= codeLength(entry);
+            const size_t distance = (entry >> kValueShift) + lowBits(bits, extraBits(entry));
+            bits >>= extraBits(entry);
+            count -= extraBits(entry);
+            if (distance > size_t(out - m_outStart)) {
+                result = BlockResult::Fail;
+                break;
+            }
+            copyMatchFast(out, distance, length);
+            out += length;
         }
-        bits >>= len;
-        count -= len;
-        const unsigned distanceSymbol = entry >> 4;
-        ZW_INVARIANT(distanceSymbol < kDistanceBase.size());
-        extra = kDistanceExtra[distanceSymbol];
-        const size_t distance = kDistanceBase[distanceSymbol] + (bits & ((1u << extra) - 1));
-        bits >>= extra;
-        count -= extra;
+        m_in = in;
         m_bits = bits;
         m_bitCount = count;
-
-        if (inputOverrun()) {
-            result = BlockResult::Stop;
-            break;
+        if (result != BlockResult::Continue || blockEnded) {
+            m_out = out;
+            return result;
         }
-        if (distance > size_t(out - m_outStart)) {
-            result = BlockResult::Fail;
-            break;
+        const StepResult step = slowSymbol(literals, distances, out);
+        if (step != StepResult::Continue) {
+            m_out = out;
+            return step == StepResult::EndOfBlock ? BlockResult::Continue
+                : step == StepResult::Stop        ? BlockResult::Stop
+                                                  : BlockResult::Fail;
         }
-        const size_t room = size_t(m_outEnd - out);
-        if (length > room) {
-            result = BlockResult::Stop;
-            break;
-        }
-        copyMatch(out, distance, length, room);
-        out += length;
     }
-    m_out = out;
-    return result;
+}
+
+// One literal, match or end of block near the end of the input or output,
+// with every check: Stop where the input or the output runs out.
+Inflater::StepResult Inflater::slowSymbol(const HuffmanTable& literals, const HuffmanTable& distances, uchar*& out)
+{
+    quint32 entry = decodeEntry(literals);
+    if (!entry)
+        return StepResult::Fail;
+    if (entry & kLiteralFlag) {
+        if (inputOverrun() || out == m_outEnd)
+            return StepResult::Stop;
+        *out++ = uchar(entry >> kValueShift);
+        return StepResult::Continue;
+    }
+    if (entry & kEndOfBlockFlag)
+        return inputOverrun() ? StepResult::Stop : StepResult::EndOfBlock;
+    const size_t length = (entry >> kValueShift) + take(extraBits(entry));
+    entry = decodeEntry(distances);
+    if (!entry)
+        return StepResult::Fail;
+    const size_t distance = (entry >> kValueShift) + take(extraBits(entry));
+    if (inputOverrun())
+        return StepResult::Stop;
+    if (distance > size_t(out - m_outStart))
+        return StepResult::Fail;
+    const size_t room = size_t(m_outEnd - out);
+    if (length > room)
+        return StepResult::Stop;
+    copyMatchExact(out, distance, length);
+    out += length;
+    return StepResult::Continue;
 }

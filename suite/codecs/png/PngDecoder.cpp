@@ -4,9 +4,11 @@
 #include "codecs/inflate/Inflater.h"
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngFormat.h"
+#include "codecs/png/PngPixelRows.h"
 #include "codecs/png/PngRowFilter.h"
 #include "codecs/common/DecodeTarget.h"
 #include "image/object/PremultipliedAlpha.h"
+#include "platform/CpuFeatures.h"
 #include "platform/LargePages.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -54,9 +56,12 @@ template <bool Streaming>
 inline void storePixel(uchar* dst, quint32 pixel)
 {
 #if defined(__SSE2__)
+    static const bool vectorStores = zw::supportedCpuLevel() != zw::CpuLevel::Portable;
     if constexpr (Streaming) {
-        _mm_stream_si32(reinterpret_cast<int*>(dst), int(pixel));
-        return;
+        if (vectorStores) {
+            _mm_stream_si32(reinterpret_cast<int*>(dst), int(pixel));
+            return;
+        }
     }
 #endif
     std::memcpy(dst, &pixel, 4);
@@ -223,8 +228,8 @@ qint64 PngDecoder::expectedRawSize() const
 
 bool PngDecoder::decompress(RawBuffer& raw) const
 {
-    // Bytes the data does not fill stay zero; the buffer comes uninitialised
-    // so the usual complete decode does not pay for clearing it first.
+    // Bytes the data does not fill are set to zero; the buffer comes
+    // uninitialised so the usual complete decode does not pay for clearing it first.
     if (m_zlib) {
         size_t length = raw.size;
         if (m_zlib->uncompress(raw.bytes.get(), length, m_compressed.data(), m_compressed.size()) == 0) {
@@ -232,7 +237,6 @@ bool PngDecoder::decompress(RawBuffer& raw) const
             return true;
         }
     }
-    std::memset(raw.bytes.get(), 0, raw.size);
     Inflater inflater;
     return inflater.inflate(m_compressed.data(), m_compressed.size(), raw.bytes.get(), raw.size);
 }
@@ -245,7 +249,9 @@ void PngDecoder::prepareTransparency()
     const std::vector<uchar>& t = m_transparency;
     switch (m_header.colorType) {
     case png::kGrey:
-        if (t.size() >= 2)
+        // Up to 8 bits a sample never reaches a key with its high byte set:
+        // such a key makes no pixel transparent.
+        if (t.size() >= 2 && (m_header.bitDepth == 16 || t[0] == 0))
             m_transparencyKey = t[1];
         break;
     case png::kTrueColor:
@@ -377,6 +383,10 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
     switch (type) {
     case png::kTrueColor: {
         const bool keyed = m_transparencyKey != -1;
+        if (Streaming && s == 1) {
+            png::convertRgb8Row(row, count, dst, keyed ? quint32(m_transparencyKey) : png::kNoColourKey);
+            return true;
+        }
         const std::vector<uchar>& t = m_transparency;
         // At 16 bits the high bytes are compared with the high bytes of the key.
         const quint32 key = !keyed ? 0xFFFFFFFFu
@@ -405,6 +415,10 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
         }
         return true;
     case png::kTrueColorAlpha:
+        if (Streaming && s == 1) {
+            png::convertRgba8Row(row, count, dst);
+            return true;
+        }
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 4 * s;
             storePixel<Streaming>(dst, premultiplied(p[0], p[s], p[2 * s], p[3 * s]));

@@ -1,12 +1,10 @@
 #include "codecs/png/PngRowFilter.h"
 
 #include "codecs/png/PngFormat.h"
+#include "platform/CpuFeatures.h"
+#include "platform/VectorForms.h"
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace png {
 namespace {
@@ -20,16 +18,7 @@ void unfilterSub(uchar* row, size_t length, unsigned step)
 
 void unfilterUp(uchar* row, const uchar* above, size_t length)
 {
-    size_t i = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: no byte depends on its neighbours.
-    for (; i + 16 <= length; i += 16) {
-        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
-    }
-#endif
-    for (; i < length; ++i)
+    for (size_t i = 0; i < length; ++i)
         row[i] = uchar(row[i] + above[i]);
 }
 
@@ -49,7 +38,19 @@ void unfilterPaeth(uchar* row, const uchar* above, size_t length, unsigned step)
         row[i] = uchar(row[i] + paeth(row[i - step], above[i], above[i - step]));
 }
 
-#if defined(__SSE2__)
+#ifdef ZW_HAVE_SSE2_FORMS
+void unfilterUpSse2(uchar* row, const uchar* above, size_t length)
+{
+    size_t i = 0;
+    // Sixteen bytes at a time: no byte depends on its neighbours.
+    for (; i + 16 <= length; i += 16) {
+        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+    }
+    unfilterUp(row + i, above + i, length - i);
+}
+
 // Three- and four-byte pixels (8-bit RGB and RGBA, the common photographs and
 // screenshots) carry the left pixel in a register and work a pixel at a time.
 
@@ -159,16 +160,22 @@ bool unfilterRow(int filter, uchar* row, const uchar* above, size_t length, unsi
 {
     if (filter == 0)
         return true;
+#ifdef ZW_HAVE_SSE2_FORMS
+    if (zw::supportedCpuLevel() != zw::CpuLevel::Portable) {
+        if (filter == 2) {
+            unfilterUpSse2(row, above, length);
+            return true;
+        }
+        if (step == 3 && unfilterPixels<3>(filter, row, above, length))
+            return true;
+        if (step == 4 && unfilterPixels<4>(filter, row, above, length))
+            return true;
+    }
+#endif
     if (filter == 2) {
         unfilterUp(row, above, length);
         return true;
     }
-#if defined(__SSE2__)
-    if (step == 3 && unfilterPixels<3>(filter, row, above, length))
-        return true;
-    if (step == 4 && unfilterPixels<4>(filter, row, above, length))
-        return true;
-#endif
     switch (filter) {
     case 1:
         unfilterSub(row, length, step);

@@ -1,21 +1,12 @@
 #include "image/render/PixelKernels.h"
 
+#include "platform/CpuFeatures.h"
+#include "platform/VectorForms.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-
-#if defined(__x86_64__)
-#define ZW_HAVE_SSE2_FORMS 1
-#include <emmintrin.h>
-#endif
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define ZW_HAVE_AVX2_FORMS 1
-#include <immintrin.h>
-// FMA stays off: a fused multiply-add would round differently from the portable form.
-#define ZW_AVX2 __attribute__((target("avx2")))
-#endif
 
 namespace PixelKernels {
 namespace {
@@ -430,16 +421,6 @@ ZW_AVX2 void bilinearRowAvx2(const uchar* row0, const uchar* row1, double rowWei
     }
 }
 
-bool avx2Supported()
-{
-    __builtin_cpu_init(); // may run before the library's constructors
-    return __builtin_cpu_supports("avx2");
-}
-#else
-bool avx2Supported()
-{
-    return false;
-}
 #endif
 
 std::atomic<Level> activeLevel{supportedLevel()};
@@ -448,13 +429,15 @@ std::atomic<Level> activeLevel{supportedLevel()};
 
 Level supportedLevel()
 {
-    if (avx2Supported())
+    switch (zw::supportedCpuLevel()) {
+    case zw::CpuLevel::Avx2:
         return Level::Avx2;
-#ifdef ZW_HAVE_SSE2_FORMS
-    return Level::Sse2;
-#else
+    case zw::CpuLevel::Sse2:
+        return Level::Sse2;
+    case zw::CpuLevel::Portable:
+        break;
+    }
     return Level::Portable;
-#endif
 }
 
 Level level()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
 
 #include <zlib.h>
@@ -24,6 +25,17 @@ Inflated inflate(const QByteArray& compressed, qsizetype expected)
     const bool ok = inflater.inflate(reinterpret_cast<const uchar*>(compressed.constData()), size_t(compressed.size()),
                                      reinterpret_cast<uchar*>(out.data()), size_t(out.size()));
     return {ok, out};
+}
+
+QByteArray compressedAt(const QByteArray& data, int level)
+{
+    QByteArray compressed(data.size() * 2 + 64, '\0');
+    uLongf length = uLongf(compressed.size());
+    const int result = compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
+                                 reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level);
+    EXPECT_EQ(result, Z_OK);
+    compressed.resize(qsizetype(length));
+    return compressed;
 }
 
 QByteArray sampleData()
@@ -48,13 +60,35 @@ TEST(Inflater, MatchesZlibAtEveryLevel)
     const QByteArray data = sampleData();
     for (int level = 0; level <= 9; ++level) {
         SCOPED_TRACE(level);
-        QByteArray compressed(data.size() * 2 + 64, '\0');
-        uLongf length = uLongf(compressed.size());
-        ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
-                            reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()), level),
-                  Z_OK);
-        compressed.resize(qsizetype(length));
-        const Inflated result = inflate(compressed, data.size());
+        const Inflated result = inflate(compressedAt(data, level), data.size());
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.bytes, data);
+    }
+}
+
+// Skewed byte frequencies give codes up to 15 bits long, past the first
+// table level; runs of every period up to 20 give matches at every short
+// distance, overlapping their own output.
+TEST(Inflater, LongCodesAndOverlappingShortMatches)
+{
+    std::mt19937 random(7);
+    QByteArray data;
+    while (data.size() < 300000) {
+        if (random() % 2) {
+            const int rarity = std::countr_zero(quint32(random()) | 0x8000u);
+            data.append(char(rarity * 16 + int(random() % 2)));
+            continue;
+        }
+        const qsizetype period = 1 + qsizetype(random() % 20);
+        const qsizetype length = qsizetype(random() % 300);
+        if (data.size() < period)
+            continue;
+        for (qsizetype i = 0; i < length; ++i)
+            data.append(data[data.size() - period]);
+    }
+    for (int level : {1, 6, 9}) {
+        SCOPED_TRACE(level);
+        const Inflated result = inflate(compressedAt(data, level), data.size());
         EXPECT_TRUE(result.ok);
         EXPECT_EQ(result.bytes, data);
     }

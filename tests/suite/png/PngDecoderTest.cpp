@@ -138,6 +138,35 @@ TEST(PngDecoder, SixteenBitColourKeyComparesHighBytes)
     EXPECT_EQ(pixelAt(image, 1, 0), bytes({0x9A, 0x57, 0x12, 255}));
 }
 
+
+// Up to 8 bits a grey key is the whole 16-bit value: one whose high byte is
+// set matches no sample, so nothing turns transparent and there is no alpha.
+TEST(PngDecoder, GreyKeyWithHighByteMatchesNoSample)
+{
+    struct Case {
+        int bitDepth;
+        QByteArray key;
+        QByteArray row; // filter byte, then the samples
+        bool firstPixelClear;
+    };
+    const Case cases[] = {
+        {8, bytes({0x00, 0x00}), bytes({0, 0x00, 0x80}), true},
+        {8, bytes({0x01, 0x00}), bytes({0, 0x00, 0x80}), false},
+        {8, bytes({0xFF, 0x80}), bytes({0, 0x80, 0x00}), false},
+        {2, bytes({0x01, 0x00}), bytes({0, 0x0F}), false}, // samples 0 and 0, then padding
+        {16, bytes({0x00, 0x01}), bytes({0, 0x00, 0x07, 0x80, 0x00}), true}, // high bytes compared
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitDepth * 0x10000 + (uchar(c.key[0]) << 8) + uchar(c.key[1]));
+        clsImageMMX image;
+        decodeStream(PngBuilder().header(2, 1, c.bitDepth, 0).chunk("tRNS", c.key).imageData(c.row).end().bytes(),
+                     image, true);
+        ASSERT_NE(clsImageMMXPrivate::get(image).bits, nullptr);
+        EXPECT_EQ(image.Alpha(), c.firstPixelClear);
+        EXPECT_EQ(pixelAt(image, 0, 0) == bytes({0, 0, 0, 0}), c.firstPixelClear);
+        EXPECT_EQ(uchar(pixelAt(image, 1, 0)[3]), 255);
+    }
+}
 // The decoder writes every pixel of its uncleared image: keyed and
 // transparent pixels come out 0 even in memory that held opaque white.
 TEST(PngDecoder, ClearPixelsAreZeroInReusedMemory)
