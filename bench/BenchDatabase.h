@@ -25,3 +25,12 @@ inline sqlite3* createWithSchema(const QString& file)
     exec(db, schema.readAll().constData());
     return db;
 }
+
+// `count` accounts named "Conto N" with IBAN-like names, keys 1 to count.
+inline void insertAccounts(sqlite3* db, int count)
+{
+    for (int a = 1; a <= count; ++a)
+        exec(db, QStringLiteral("insert into Anagrafica (Cognome, Nome, Indirizzo, DateTimeCreated) values ('Conto %1', "
+                                "'IT60X05428111010000%2', 'Intestatario %1', '2016-01-04 09:00:00')")
+                     .arg(a).arg(a, 8, 10, QLatin1Char('0')).toUtf8().constData());
+}

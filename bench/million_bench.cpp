@@ -89,10 +89,7 @@ void buildDatabase(const QString& file)
 {
     sqlite3* db = createWithSchema(file);
     exec(db, "pragma journal_mode = off; pragma synchronous = off; begin");
-    for (int a = 1; a <= Accounts; ++a)
-        exec(db, QStringLiteral("insert into Anagrafica (Cognome, Nome, Indirizzo, DateTimeCreated) values ('Conto %1', "
-                                "'IT60X05428111010000%2', 'Intestatario %1', '2016-01-04 09:00:00')")
-                     .arg(a).arg(a, 8, 10, QLatin1Char('0')).toUtf8().constData());
+    insertAccounts(db, Accounts);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
                        "insert into Pagamenti (ANAGRAFICAID, DataPagamento, DataValuta, Causale, Importo, NotePagamento, "
