@@ -13,6 +13,8 @@
 namespace {
 constexpr qsizetype PreviewRows = 50;
 constexpr qsizetype MostEntries = 5'000'000;
+constexpr size_t EstimateAfterRows = 1000;
+constexpr qint64 EstimateMargin = 20;  // 5% more than the estimate
 
 const char* const ClosingWords[] = {"saldo finale", "saldo contabile", "saldo al", "closing balance", "saldo disponibile"};
 const char* const TotalsWords[] = {"saldo", "totale", "totali", "total", "balance", "subtotale"};
@@ -78,12 +80,13 @@ class TabularBuilder {
 public:
     TabularBuilder(const TabularMapping& mapping, bool windows1252, ReadContext& context, ReadResult& result)
         : m_mapping(mapping), m_windows1252(windows1252), m_context(context), m_result(result),
-          m_columns(columnsOf(mapping.roles)), m_decimal(mapping.decimalMark.toLatin1())
+          m_columns(columnsOf(mapping.roles)), m_decimal(mapping.decimalMark.toLatin1()), m_dates(mapping.dateFormat)
     {
     }
 
     void read(SheetRows& rows)
     {
+        m_rows = &rows;
         rows.rewind();
         m_context.restartProgress(rows.size());
         Statement& statement = m_result.file.statements.emplace_back();
@@ -92,8 +95,10 @@ public:
         while (rows.next(row)) {
             if (index < m_mapping.headerRow)
                 lookForAccount(row, statement.account);
-            else if (index == m_mapping.headerRow)
+            else if (index == m_mapping.headerRow) {
                 m_result.preview.header = decodedRow(row);
+                m_firstMovementAt = rows.position();
+            }
             else
                 readMovementRow(row, statement);
             if (index >= m_mapping.headerRow && qsizetype(m_result.preview.firstRows.size()) < PreviewRows)
@@ -177,7 +182,7 @@ private:
         if (containsAnyWord(words, TotalsWords, std::size(TotalsWords))) {
             const std::optional<Cents> balance = balanceOf(row);
             if (balance && containsAnyWord(words, ClosingWords, std::size(ClosingWords))) {
-                statement.closing = {true, parseTabularDate(cellAt(row, m_columns.bookingDate), m_mapping.dateFormat), *balance};
+                statement.closing = {true, m_dates.read(cellAt(row, m_columns.bookingDate)), *balance};
             }
             skip(row, QStringLiteral("riga di saldo o di totale «%1»").arg(words.simplified()));
             return;
@@ -227,6 +232,8 @@ private:
 
     QString description(const SheetRow& row) const
     {
+        if (m_columns.description.size() == 1)
+            return decodeCell(cellAt(row, m_columns.description.front()), m_windows1252).simplified();
         QString joined;
         for (int column : m_columns.description) {
             const QByteArrayView cell = cellAt(row, column);
@@ -250,9 +257,18 @@ private:
         return m_lastCurrency;
     }
 
+    // Room for the movements the rest of the file will hold, judged from the
+    // first ones, so that a large file does not grow the list by doubling.
+    void reserveForTheRest(Statement& statement)
+    {
+        const qint64 readSoFar = qMax<qint64>(1, m_rows->position() - m_firstMovementAt);
+        const qint64 expected = qint64(EstimateAfterRows) * (m_rows->size() - m_firstMovementAt) / readSoFar;
+        statement.entries.reserve(size_t(qMin<qint64>(MostEntries, expected + expected / EstimateMargin)));
+    }
+
     void readMovementRow(const SheetRow& row, Statement& statement)
     {
-        const QDate booking = parseTabularDate(cellAt(row, m_columns.bookingDate), m_mapping.dateFormat);
+        const QDate booking = m_dates.read(cellAt(row, m_columns.bookingDate));
         if (!booking.isValid()) {
             readNonMovement(row, statement);
             return;
@@ -265,10 +281,12 @@ private:
         }
         if (qsizetype(statement.entries.size()) >= MostEntries)
             m_context.fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), row.line);
+        if (statement.entries.size() == EstimateAfterRows)
+            reserveForTheRest(statement);
         StatementEntry& entry = statement.entries.emplace_back();
         entry.bookingDate = booking;
         if (m_columns.valueDate >= 0)
-            entry.valueDate = parseTabularDate(cellAt(row, m_columns.valueDate), m_mapping.dateFormat);
+            entry.valueDate = m_dates.read(cellAt(row, m_columns.valueDate));
         entry.amount = *amount;
         entry.text = description(row);
         if (m_columns.reference >= 0)
@@ -284,6 +302,9 @@ private:
     ReadResult& m_result;
     Columns m_columns;
     char m_decimal;
+    TabularDateReader m_dates;
+    SheetRows* m_rows = nullptr;
+    qint64 m_firstMovementAt = 0;
     QByteArray m_lastCurrencyBytes;
     QString m_lastCurrency;
 };
