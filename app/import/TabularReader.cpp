@@ -12,7 +12,6 @@
 
 namespace {
 constexpr qsizetype PreviewRows = 50;
-constexpr qsizetype MostEntries = 5'000'000;
 constexpr size_t EstimateAfterRows = 1000;
 constexpr qint64 EstimateMargin = 20;  // 5% more than the estimate
 
@@ -263,7 +262,7 @@ private:
     {
         const qint64 readSoFar = qMax<qint64>(1, m_rows->position() - m_firstMovementAt);
         const qint64 expected = qint64(EstimateAfterRows) * (m_rows->size() - m_firstMovementAt) / readSoFar;
-        statement.entries.reserve(size_t(qMin<qint64>(MostEntries, expected + expected / EstimateMargin)));
+        statement.entries.reserve(size_t(qMin<qint64>(ReadContext::MostEntries, expected + expected / EstimateMargin)));
     }
 
     void readMovementRow(const SheetRow& row, Statement& statement)
@@ -279,8 +278,7 @@ private:
             skip(row, why);
             return;
         }
-        if (qsizetype(statement.entries.size()) >= MostEntries)
-            m_context.fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), row.line);
+        m_context.checkRoomForEntry(statement, row.line);
         if (statement.entries.size() == EstimateAfterRows)
             reserveForTheRest(statement);
         StatementEntry& entry = statement.entries.emplace_back();
