@@ -13,6 +13,7 @@
 namespace {
 constexpr qsizetype PreviewRows = 50;
 constexpr size_t EstimateAfterRows = 1000;
+constexpr size_t BatchSize = 10000;  // movements handed over at once
 constexpr qint64 EstimateMargin = 20;  // 5% more than the estimate
 
 const char* const ClosingWords[] = {"saldo finale", "saldo contabile", "saldo al", "closing balance", "saldo disponibile"};
@@ -77,8 +78,9 @@ bool containsAnyWord(const QString& text, const char* const* words, size_t count
 
 class TabularBuilder {
 public:
-    TabularBuilder(const TabularMapping& mapping, bool windows1252, ReadContext& context, ReadResult& result)
-        : m_mapping(mapping), m_windows1252(windows1252), m_context(context), m_result(result),
+    TabularBuilder(const TabularMapping& mapping, bool windows1252, ReadContext& context, ReadResult& result,
+                   const EntryBatches& batches)
+        : m_mapping(mapping), m_windows1252(windows1252), m_context(context), m_result(result), m_batches(batches),
           m_columns(columnsOf(mapping.roles)), m_decimal(mapping.decimalMark.toLatin1()), m_dates(mapping.dateFormat)
     {
     }
@@ -107,11 +109,9 @@ public:
         }
         if (index <= m_mapping.headerRow)
             m_context.fail(QStringLiteral("la riga d'intestazione %1 non c'è").arg(m_mapping.headerRow + 1));
-        if (statement.closing.present && !statement.closing.date.isValid() && !statement.entries.empty())
-            statement.closing.date = std::max_element(statement.entries.begin(), statement.entries.end(),
-                                                      [](const StatementEntry& a, const StatementEntry& b) {
-                                                          return a.bookingDate < b.bookingDate;
-                                                      })->bookingDate;
+        if (statement.closing.present && !statement.closing.date.isValid())
+            statement.closing.date = m_latestBooking;
+        handOver(statement);
     }
 
 private:
@@ -256,6 +256,14 @@ private:
         return m_lastCurrency;
     }
 
+    void handOver(Statement& statement)
+    {
+        if (m_batches && !statement.entries.empty()) {
+            m_batches(0, std::move(statement.entries));
+            statement.entries = {};
+        }
+    }
+
     // Room for the movements the rest of the file will hold, judged from the
     // first ones, so that a large file does not grow the list by doubling.
     void reserveForTheRest(Statement& statement)
@@ -279,7 +287,9 @@ private:
             return;
         }
         m_context.checkRoomForEntry(statement, row.line);
-        if (statement.entries.size() == EstimateAfterRows)
+        if (statement.entries.size() == BatchSize && m_batches)
+            handOver(statement);
+        else if (statement.entries.size() == EstimateAfterRows && !m_batches)
             reserveForTheRest(statement);
         StatementEntry& entry = statement.entries.emplace_back();
         entry.bookingDate = booking;
@@ -292,12 +302,15 @@ private:
         if (m_columns.currency >= 0)
             entry.currency = currency(row);
         entry.sourceLine = row.line;
+        m_latestBooking = qMax(m_latestBooking, booking);
     }
 
     const TabularMapping& m_mapping;
     bool m_windows1252;
     ReadContext& m_context;
     ReadResult& m_result;
+    const EntryBatches& m_batches;
+    QDate m_latestBooking;
     Columns m_columns;
     char m_decimal;
     TabularDateReader m_dates;
@@ -314,10 +327,10 @@ void checkGivenMapping(const TabularMapping& mapping, ReadContext& context)
 }
 
 void readWithMapping(SheetRows& rows, const TabularMapping& mapping, bool windows1252, ReadContext& context,
-                     ReadResult& result)
+                     ReadResult& result, const EntryBatches& batches)
 {
     result.mapping = mapping;
-    TabularBuilder(mapping, windows1252, context, result).read(rows);
+    TabularBuilder(mapping, windows1252, context, result, batches).read(rows);
     result.mapping->header = result.preview.header;
 }
 
@@ -346,7 +359,7 @@ QByteArray utf8FromUtf16(QByteArrayView bytes, QStringConverter::Encoding encodi
 }  // namespace
 
 void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>& given, ReadContext& context,
-                       ReadResult& result)
+                       ReadResult& result, const EntryBatches& batches)
 {
     result.file.format = StatementFormat::Tabular;
     result.file.formatName = QStringLiteral("CSV");
@@ -371,7 +384,7 @@ void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>
     if (given) {
         checkGivenMapping(*given, context);
         CsvSheet sheet(text, given->separator.toLatin1(), context);
-        readWithMapping(sheet, *given, windows1252, context, result);
+        readWithMapping(sheet, *given, windows1252, context, result, batches);
         return;
     }
     std::optional<TabularMapping> layout = detectDelimitedLayout(
@@ -380,14 +393,15 @@ void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>
         failUnknownColumns(context);
     layout->encoding = encoding;
     CsvSheet sheet(text, layout->separator.toLatin1(), context);
-    readWithMapping(sheet, *layout, windows1252, context, result);
+    readWithMapping(sheet, *layout, windows1252, context, result, batches);
 }
 
-void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, ReadContext& context, ReadResult& result)
+void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, ReadContext& context, ReadResult& result,
+               const EntryBatches& batches)
 {
     if (given) {
         checkGivenMapping(*given, context);
-        readWithMapping(rows, *given, false, context, result);
+        readWithMapping(rows, *given, false, context, result, batches);
         return;
     }
     std::optional<TabularMapping> layout = detectLayout(rows, false);
@@ -395,5 +409,5 @@ void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, Read
         failUnknownColumns(context);
     layout->encoding = QStringLiteral("UTF-8");
     layout->separator = QLatin1Char(';');
-    readWithMapping(rows, *layout, false, context, result);
+    readWithMapping(rows, *layout, false, context, result, batches);
 }
