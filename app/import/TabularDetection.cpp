@@ -3,7 +3,6 @@
 #include "import/AmountText.h"
 #include "import/DateText.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
