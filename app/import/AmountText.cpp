@@ -6,6 +6,7 @@ namespace {
 constexpr int CentDigits = 2;
 constexpr int LongestUnits = 12;  // more units than these are beyond 10^13 cents whatever they are
 constexpr qsizetype ThousandsGroup = 3;
+constexpr qsizetype MostDigits = 64;  // leading zeros included
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool allDigits(QByteArrayView text) { return std::all_of(text.begin(), text.end(), isDigit); }
@@ -67,15 +68,18 @@ bool isThousandsMark(char c, char decimalMark)
 }
 
 // Units written with thousands marks: the first group has one to three
-// digits, every later one exactly three; the marks are dropped.
-std::optional<QByteArray> unitsWithoutThousands(QByteArrayView units, char decimalMark)
+// digits, every later one exactly three; the marks are dropped. The digits
+// go to a buffer of the caller's; too many of them are not an amount.
+std::optional<QByteArrayView> unitsWithoutThousands(QByteArrayView units, char decimalMark, char (&digits)[MostDigits])
 {
-    QByteArray digits;
+    qsizetype count = 0;
     qsizetype groupLength = 0;
     bool grouped = false;
     for (char c : units) {
         if (isDigit(c)) {
-            digits.append(c);
+            if (count == MostDigits)
+                return std::nullopt;
+            digits[count++] = c;
             ++groupLength;
         } else if (isThousandsMark(c, decimalMark)) {
             if (groupLength == 0 || groupLength > ThousandsGroup || (grouped && groupLength != ThousandsGroup))
@@ -88,7 +92,7 @@ std::optional<QByteArray> unitsWithoutThousands(QByteArrayView units, char decim
     }
     if (grouped && groupLength != ThousandsGroup)
         return std::nullopt;
-    return digits;
+    return QByteArrayView(digits, count);
 }
 }  // namespace
 
@@ -139,7 +143,8 @@ std::optional<Cents> parseTabularAmount(QByteArrayView text, char decimalMark)
         return std::nullopt;
     const QByteArrayView units = mark < 0 ? text : text.first(mark);
     const QByteArrayView fraction = mark < 0 ? QByteArrayView() : text.sliced(mark + 1);
-    const std::optional<QByteArray> digits = unitsWithoutThousands(units, decimalMark);
+    char buffer[MostDigits];
+    const std::optional<QByteArrayView> digits = unitsWithoutThousands(units, decimalMark, buffer);
     if (!digits)
         return std::nullopt;
     return centsFromDigits(*digits, fraction, negative);

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr int DeepestElement = 64;      // camt nests a dozen levels; deeper is an attack or damage
-constexpr qsizetype MostEntries = 5'000'000;
 const QString NoReference = QStringLiteral("NOTPROVIDED");
 
 struct EntryParts {
@@ -262,8 +261,7 @@ private:
             if (entry.bankReference.isEmpty())
                 entry.bankReference = *reference;
         Statement& statement = m_file.statements.back();
-        if (qsizetype(statement.entries.size()) >= MostEntries)
-            m_context.fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), parts.line);
+        m_context.checkRoomForEntry(statement, parts.line);
         statement.entries.push_back(std::move(entry));
     }
 

@@ -9,7 +9,6 @@
 
 namespace {
 constexpr qsizetype RecordLength = 120;
-constexpr qsizetype MostEntries = 5'000'000;
 
 // A record's field by its 1-based, inclusive positions.
 class Record {
@@ -136,8 +135,7 @@ private:
     void readMovement(const Record& record)
     {
         Statement& statement = current(record);
-        if (qsizetype(statement.entries.size()) >= MostEntries)
-            fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), record);
+        m_context.checkRoomForEntry(statement, record.line());
         StatementEntry entry;
         entry.valueDate = date(record, 14);
         entry.bookingDate = date(record, 20);

@@ -65,7 +65,14 @@ int yearFromTwoDigits(int twoDigits, int thisYear)
 
 QDate parseTabularDate(QByteArrayView text, const QString& formName)
 {
-    const DateForm* form = formNamed(formName);
+    return TabularDateReader(formName).read(text);
+}
+
+TabularDateReader::TabularDateReader(const QString& form) : m_form(formNamed(form)) {}
+
+QDate TabularDateReader::read(QByteArrayView text) const
+{
+    const DateForm* form = static_cast<const DateForm*>(m_form);
     if (!form)
         return {};
     while (!text.isEmpty() && text.front() == ' ')

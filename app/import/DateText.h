@@ -16,6 +16,16 @@ QStringList tabularDateForms();
 // the text is not such a date.
 QDate parseTabularDate(QByteArrayView text, const QString& form);
 
+// The same for many dates of one form, without looking the form up each time.
+class TabularDateReader {
+public:
+    explicit TabularDateReader(const QString& form);
+    QDate read(QByteArrayView text) const;
+
+private:
+    const void* m_form;  // the form's description; null when the name is unknown
+};
+
 // A two-digit year on a window around today: at most twenty years ahead,
 // otherwise in the past century.
 int yearFromTwoDigits(int twoDigits, int thisYear);

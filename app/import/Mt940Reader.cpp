@@ -10,7 +10,6 @@
 
 namespace {
 constexpr qsizetype FullTextLine = 65;  // :86: lines are at most 65 characters; a full one was cut mid-word
-constexpr qsizetype MostEntries = 5'000'000;
 constexpr qsizetype MostFieldLines = 1000;
 
 struct Field {
@@ -143,8 +142,7 @@ private:
             statement.closing = balance(field, statement.account.currency);
         } else if (tag == "61") {
             Statement& statement = currentStatement();
-            if (qsizetype(statement.entries.size()) >= MostEntries)
-                m_context.fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), field.line);
+            m_context.checkRoomForEntry(statement, field.line);
             statement.entries.push_back(entry(field, statement.account.currency));
         } else if (tag == "86" && previous && previous->tag == "61" && !m_file.statements.empty()
                    && !m_file.statements.back().entries.empty()) {

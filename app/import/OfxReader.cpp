@@ -12,7 +12,6 @@
 namespace {
 constexpr size_t DeepestAggregate = 64;
 constexpr qsizetype LongestTagName = 64;
-constexpr qsizetype MostEntries = 5'000'000;
 
 struct Tag {
     QByteArray name;  // upper case
@@ -234,8 +233,7 @@ private:
         entry.bankReference = parts.fitId;
         Statement& statement = m_file.statements.back();
         entry.currency = statement.account.currency;
-        if (qsizetype(statement.entries.size()) >= MostEntries)
-            m_context.fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), parts.line);
+        m_context.checkRoomForEntry(statement, parts.line);
         statement.entries.push_back(std::move(entry));
     }
 

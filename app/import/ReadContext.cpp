@@ -33,3 +33,9 @@ void ReadContext::restartProgress(qint64 total)
     m_total = total;
     m_nextReport = 0;
 }
+
+void ReadContext::checkRoomForEntry(const Statement& statement, int line) const
+{
+    if (qsizetype(statement.entries.size()) >= MostEntries)
+        fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), line);
+}

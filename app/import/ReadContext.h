@@ -3,6 +3,7 @@
 // messages and the caller's progress callback, which may cancel. A reader
 // that cannot go on throws StatementReadFailure; the entry point turns it
 // into the one error of the result.
+#include "import/Statement.h"
 #include "import/StatementReadError.h"
 
 #include <QString>
@@ -29,6 +30,11 @@ public:
     // A reader that goes over its data twice (a sheet: unpacked, then rows)
     // measures the second pass in its own unit.
     void restartProgress(qint64 total);
+    // Refuses a file with more movements than any statement holds, before
+    // one more is added to the statement.
+    void checkRoomForEntry(const Statement& statement, int line) const;
+
+    static constexpr qsizetype MostEntries = 5'000'000;
 
 private:
     QString m_fileName;

@@ -69,11 +69,11 @@ void read(const QByteArray& bytes, const ReadRequest& request, ReadContext& cont
         context.fail(QStringLiteral("non è un estratto conto in un formato riconosciuto (CSV, Excel, camt, OFX, MT940, CBI)"));
     switch (*format) {
     case StatementFormat::Tabular:
-        readDelimitedText(bytes, request.mapping, context, result);
+        readDelimitedText(bytes, request.mapping, context, result, request.entryBatches);
         return;
     case StatementFormat::Xlsx: {
         XlsxSheet sheet(bytes, context);
-        readSheet(sheet, request.mapping, context, result);
+        readSheet(sheet, request.mapping, context, result, request.entryBatches);
         result.file.format = StatementFormat::Xlsx;
         result.file.formatName = QStringLiteral("Excel (xlsx)");
         return;
@@ -90,6 +90,19 @@ void read(const QByteArray& bytes, const ReadRequest& request, ReadContext& cont
     case StatementFormat::Cbi:
         result.file = readCbi(bytes, context);
         return;
+    }
+}
+// The readers that keep a statement's movements until its end hand them over
+// once the whole file is read.
+void handOverEntries(const ReadRequest& request, StatementFile& file)
+{
+    if (!request.entryBatches)
+        return;
+    for (size_t index = 0; index < file.statements.size(); ++index) {
+        std::vector<StatementEntry>& entries = file.statements[index].entries;
+        if (!entries.empty())
+            request.entryBatches(index, std::move(entries));
+        entries = {};
     }
 }
 }  // namespace
@@ -122,6 +135,7 @@ ReadResult readStatementFile(const ReadRequest& request)
     try {
         const QByteArray bytes = readWhole(request, context);
         read(bytes, request, context, result);
+        handOverEntries(request, result.file);
     } catch (const StatementReadFailure& failure) {
         result = ReadResult{};
         result.error = failure.error;

@@ -14,10 +14,19 @@
 #include <optional>
 #include <vector>
 
+// Receives a statement's movements, a batch at a time, in file order.
+using EntryBatches = std::function<void(size_t statementIndex, std::vector<StatementEntry>&& batch)>;
+
 struct ReadRequest {
     QString path;
     std::optional<TabularMapping> mapping;                    // for tabular files: use this instead of detecting
     std::function<bool(qint64 done, qint64 total)> progress;  // may be empty; returning false cancels
+    // May be empty. When set, the movements are handed over in file order, a
+    // batch at a time, instead of being kept in the result's statements (their
+    // account and balances stay there): a million-row file then needs no room
+    // for all its movements at once. A tabular file hands them over while it is
+    // read, so an error or a cancel may follow batches already handed over.
+    EntryBatches entryBatches = {};
 };
 
 struct TabularPreview {                  // filled for tabular files only, for the mapping editor

@@ -3,7 +3,6 @@
 #include "import/AmountText.h"
 #include "import/DateText.h"
 
-#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -189,7 +188,10 @@ TextEncoding detectEncoding(QByteArrayView bytes)
 
 QString normalizedHeaderCell(const QString& cell)
 {
-    QString text = cell.normalized(QString::NormalizationForm_D).toLower();
+    if (cell.trimmed().isEmpty())
+        return {};
+    const bool ascii = std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString text = (ascii ? cell : cell.normalized(QString::NormalizationForm_D)).toLower();
     QString kept;
     kept.reserve(text.size());
     int parentheses = 0;
@@ -217,9 +219,11 @@ ColumnRole roleOfHeader(const QString& cell)
             if (name == QLatin1StringView(word))
                 return entry.role;
     for (const RoleWords& entry : HeaderWords)
-        for (const char* word : entry.words)
-            if (name.startsWith(QLatin1StringView(word) + QLatin1Char(' ')))
+        for (const char* word : entry.words) {
+            const QLatin1StringView start(word);
+            if (name.size() > start.size() && name.startsWith(start) && name[start.size()] == QLatin1Char(' '))
                 return entry.role;
+        }
     return ColumnRole::Ignore;
 }
 

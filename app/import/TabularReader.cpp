@@ -12,7 +12,9 @@
 
 namespace {
 constexpr qsizetype PreviewRows = 50;
-constexpr qsizetype MostEntries = 5'000'000;
+constexpr size_t EstimateAfterRows = 1000;
+constexpr size_t BatchSize = 10000;  // movements handed over at once
+constexpr qint64 EstimateMargin = 20;  // 5% more than the estimate
 
 const char* const ClosingWords[] = {"saldo finale", "saldo contabile", "saldo al", "closing balance", "saldo disponibile"};
 const char* const TotalsWords[] = {"saldo", "totale", "totali", "total", "balance", "subtotale"};
@@ -76,14 +78,16 @@ bool containsAnyWord(const QString& text, const char* const* words, size_t count
 
 class TabularBuilder {
 public:
-    TabularBuilder(const TabularMapping& mapping, bool windows1252, ReadContext& context, ReadResult& result)
-        : m_mapping(mapping), m_windows1252(windows1252), m_context(context), m_result(result),
-          m_columns(columnsOf(mapping.roles)), m_decimal(mapping.decimalMark.toLatin1())
+    TabularBuilder(const TabularMapping& mapping, bool windows1252, ReadContext& context, ReadResult& result,
+                   const EntryBatches& batches)
+        : m_mapping(mapping), m_windows1252(windows1252), m_context(context), m_result(result), m_batches(batches),
+          m_columns(columnsOf(mapping.roles)), m_decimal(mapping.decimalMark.toLatin1()), m_dates(mapping.dateFormat)
     {
     }
 
     void read(SheetRows& rows)
     {
+        m_rows = &rows;
         rows.rewind();
         m_context.restartProgress(rows.size());
         Statement& statement = m_result.file.statements.emplace_back();
@@ -92,8 +96,10 @@ public:
         while (rows.next(row)) {
             if (index < m_mapping.headerRow)
                 lookForAccount(row, statement.account);
-            else if (index == m_mapping.headerRow)
+            else if (index == m_mapping.headerRow) {
                 m_result.preview.header = decodedRow(row);
+                m_firstMovementAt = rows.position();
+            }
             else
                 readMovementRow(row, statement);
             if (index >= m_mapping.headerRow && qsizetype(m_result.preview.firstRows.size()) < PreviewRows)
@@ -103,11 +109,9 @@ public:
         }
         if (index <= m_mapping.headerRow)
             m_context.fail(QStringLiteral("la riga d'intestazione %1 non c'è").arg(m_mapping.headerRow + 1));
-        if (statement.closing.present && !statement.closing.date.isValid() && !statement.entries.empty())
-            statement.closing.date = std::max_element(statement.entries.begin(), statement.entries.end(),
-                                                      [](const StatementEntry& a, const StatementEntry& b) {
-                                                          return a.bookingDate < b.bookingDate;
-                                                      })->bookingDate;
+        if (statement.closing.present && !statement.closing.date.isValid())
+            statement.closing.date = m_latestBooking;
+        handOver(statement);
     }
 
 private:
@@ -177,7 +181,7 @@ private:
         if (containsAnyWord(words, TotalsWords, std::size(TotalsWords))) {
             const std::optional<Cents> balance = balanceOf(row);
             if (balance && containsAnyWord(words, ClosingWords, std::size(ClosingWords))) {
-                statement.closing = {true, parseTabularDate(cellAt(row, m_columns.bookingDate), m_mapping.dateFormat), *balance};
+                statement.closing = {true, m_dates.read(cellAt(row, m_columns.bookingDate)), *balance};
             }
             skip(row, QStringLiteral("riga di saldo o di totale «%1»").arg(words.simplified()));
             return;
@@ -227,6 +231,8 @@ private:
 
     QString description(const SheetRow& row) const
     {
+        if (m_columns.description.size() == 1)
+            return decodeCell(cellAt(row, m_columns.description.front()), m_windows1252).simplified();
         QString joined;
         for (int column : m_columns.description) {
             const QByteArrayView cell = cellAt(row, column);
@@ -250,9 +256,26 @@ private:
         return m_lastCurrency;
     }
 
+    void handOver(Statement& statement)
+    {
+        if (m_batches && !statement.entries.empty()) {
+            m_batches(0, std::move(statement.entries));
+            statement.entries = {};
+        }
+    }
+
+    // Room for the movements the rest of the file will hold, judged from the
+    // first ones, so that a large file does not grow the list by doubling.
+    void reserveForTheRest(Statement& statement)
+    {
+        const qint64 readSoFar = qMax<qint64>(1, m_rows->position() - m_firstMovementAt);
+        const qint64 expected = qint64(EstimateAfterRows) * (m_rows->size() - m_firstMovementAt) / readSoFar;
+        statement.entries.reserve(size_t(qMin<qint64>(ReadContext::MostEntries, expected + expected / EstimateMargin)));
+    }
+
     void readMovementRow(const SheetRow& row, Statement& statement)
     {
-        const QDate booking = parseTabularDate(cellAt(row, m_columns.bookingDate), m_mapping.dateFormat);
+        const QDate booking = m_dates.read(cellAt(row, m_columns.bookingDate));
         if (!booking.isValid()) {
             readNonMovement(row, statement);
             return;
@@ -263,12 +286,15 @@ private:
             skip(row, why);
             return;
         }
-        if (qsizetype(statement.entries.size()) >= MostEntries)
-            m_context.fail(QStringLiteral("più di %1 movimenti in un file").arg(MostEntries), row.line);
+        m_context.checkRoomForEntry(statement, row.line);
+        if (statement.entries.size() == BatchSize && m_batches)
+            handOver(statement);
+        else if (statement.entries.size() == EstimateAfterRows && !m_batches)
+            reserveForTheRest(statement);
         StatementEntry& entry = statement.entries.emplace_back();
         entry.bookingDate = booking;
         if (m_columns.valueDate >= 0)
-            entry.valueDate = parseTabularDate(cellAt(row, m_columns.valueDate), m_mapping.dateFormat);
+            entry.valueDate = m_dates.read(cellAt(row, m_columns.valueDate));
         entry.amount = *amount;
         entry.text = description(row);
         if (m_columns.reference >= 0)
@@ -276,14 +302,20 @@ private:
         if (m_columns.currency >= 0)
             entry.currency = currency(row);
         entry.sourceLine = row.line;
+        m_latestBooking = qMax(m_latestBooking, booking);
     }
 
     const TabularMapping& m_mapping;
     bool m_windows1252;
     ReadContext& m_context;
     ReadResult& m_result;
+    const EntryBatches& m_batches;
+    QDate m_latestBooking;
     Columns m_columns;
     char m_decimal;
+    TabularDateReader m_dates;
+    SheetRows* m_rows = nullptr;
+    qint64 m_firstMovementAt = 0;
     QByteArray m_lastCurrencyBytes;
     QString m_lastCurrency;
 };
@@ -295,10 +327,10 @@ void checkGivenMapping(const TabularMapping& mapping, ReadContext& context)
 }
 
 void readWithMapping(SheetRows& rows, const TabularMapping& mapping, bool windows1252, ReadContext& context,
-                     ReadResult& result)
+                     ReadResult& result, const EntryBatches& batches)
 {
     result.mapping = mapping;
-    TabularBuilder(mapping, windows1252, context, result).read(rows);
+    TabularBuilder(mapping, windows1252, context, result, batches).read(rows);
     result.mapping->header = result.preview.header;
 }
 
@@ -327,7 +359,7 @@ QByteArray utf8FromUtf16(QByteArrayView bytes, QStringConverter::Encoding encodi
 }  // namespace
 
 void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>& given, ReadContext& context,
-                       ReadResult& result)
+                       ReadResult& result, const EntryBatches& batches)
 {
     result.file.format = StatementFormat::Tabular;
     result.file.formatName = QStringLiteral("CSV");
@@ -352,7 +384,7 @@ void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>
     if (given) {
         checkGivenMapping(*given, context);
         CsvSheet sheet(text, given->separator.toLatin1(), context);
-        readWithMapping(sheet, *given, windows1252, context, result);
+        readWithMapping(sheet, *given, windows1252, context, result, batches);
         return;
     }
     std::optional<TabularMapping> layout = detectDelimitedLayout(
@@ -361,14 +393,15 @@ void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>
         failUnknownColumns(context);
     layout->encoding = encoding;
     CsvSheet sheet(text, layout->separator.toLatin1(), context);
-    readWithMapping(sheet, *layout, windows1252, context, result);
+    readWithMapping(sheet, *layout, windows1252, context, result, batches);
 }
 
-void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, ReadContext& context, ReadResult& result)
+void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, ReadContext& context, ReadResult& result,
+               const EntryBatches& batches)
 {
     if (given) {
         checkGivenMapping(*given, context);
-        readWithMapping(rows, *given, false, context, result);
+        readWithMapping(rows, *given, false, context, result, batches);
         return;
     }
     std::optional<TabularMapping> layout = detectLayout(rows, false);
@@ -376,5 +409,5 @@ void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, Read
         failUnknownColumns(context);
     layout->encoding = QStringLiteral("UTF-8");
     layout->separator = QLatin1Char(';');
-    readWithMapping(rows, *layout, false, context, result);
+    readWithMapping(rows, *layout, false, context, result, batches);
 }

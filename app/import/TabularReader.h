@@ -11,9 +11,12 @@
 
 #include <optional>
 
+// Movements are kept in the statement when batches is empty, else handed
+// over to it while the rows are read.
 // A CSV/TSV text in any of the supported encodings.
 void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>& given, ReadContext& context,
-                       ReadResult& result);
+                       ReadResult& result, const EntryBatches& batches = {});
 
 // Rows of a sheet whose cells are UTF-8 (an xlsx sheet).
-void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, ReadContext& context, ReadResult& result);
+void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, ReadContext& context, ReadResult& result,
+               const EntryBatches& batches = {});

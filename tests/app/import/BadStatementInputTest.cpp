@@ -4,6 +4,8 @@
 // told to.
 #include "StatementFiles.h"
 
+#include <numeric>
+
 namespace {
 
 class BadStatementInput : public StatementFiles {};
@@ -107,6 +109,39 @@ TEST_F(BadStatementInput, ALargeFileIsReadWhole)
     EXPECT_EQ(sum, expected);
     EXPECT_EQ(statement.entries.back().text, QStringLiteral("Movimento numero 199999"));
     EXPECT_EQ(result.preview.firstRows.size(), 50u);
+}
+
+TEST_F(BadStatementInput, MovementsCanBeHandedOverInBatches)
+{
+    const int rows = 25000;
+    const QString csv = write(QStringLiteral("lotti.csv"), csvRows(rows));
+    std::vector<int> batchSizes;
+    int lastLine = 0;
+    bool inOrder = true;
+    const ReadResult result = readStatementFile({csv, std::nullopt, {}, [&](size_t statement, std::vector<StatementEntry>&& batch) {
+                                                     EXPECT_EQ(statement, 0u);
+                                                     for (const StatementEntry& entry : batch) {
+                                                         inOrder = inOrder && entry.sourceLine > lastLine;
+                                                         lastLine = entry.sourceLine;
+                                                     }
+                                                     batchSizes.push_back(int(batch.size()));
+                                                 }});
+    ASSERT_FALSE(result.error);
+    EXPECT_TRUE(result.file.statements.at(0).entries.empty());
+    EXPECT_GT(batchSizes.size(), 1u);
+    EXPECT_EQ(std::accumulate(batchSizes.begin(), batchSizes.end(), 0), rows);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(lastLine, rows + 1);
+
+    std::vector<size_t> statements;
+    const ReadResult camt = readStatementFile({QStringLiteral(ZW_CORPUS_DIR "/statements/camt/camt053.v2.multi.statement.xml"),
+                                               std::nullopt, {}, [&](size_t statement, std::vector<StatementEntry>&& batch) {
+                                                   statements.insert(statements.end(), batch.size(), statement);
+                                               }});
+    ASSERT_FALSE(camt.error);
+    EXPECT_EQ(statements, (std::vector<size_t>{0, 1}));
+    EXPECT_TRUE(camt.file.statements.at(1).entries.empty());
+    EXPECT_TRUE(camt.file.statements.at(1).closing.present);
 }
 
 }  // namespace

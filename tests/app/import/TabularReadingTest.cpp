@@ -46,6 +46,18 @@ TEST(TabularDate, TwoDigitYearsSlideAroundToday)
 
 class TabularReading : public StatementFiles {};
 
+// A user's mapping of a UTF-8 file with ';': date, text, signed amount.
+TabularMapping dateTextAmount(const char* dateFormat, char decimalMark)
+{
+    TabularMapping mapping;
+    mapping.encoding = QStringLiteral("UTF-8");
+    mapping.separator = QLatin1Char(';');
+    mapping.dateFormat = QLatin1StringView(dateFormat);
+    mapping.decimalMark = QLatin1Char(decimalMark);
+    mapping.roles = {ColumnRole::BookingDate, ColumnRole::Description, ColumnRole::Amount};
+    return mapping;
+}
+
 TEST_F(TabularReading, DetectsEachEncoding)
 {
     const QString text = QString::fromUtf8("Data;Descrizione;Importo\n01/02/2024;Caffè «bar» € 1;-1,50\n");
@@ -174,13 +186,7 @@ TEST_F(TabularReading, UnknownColumnsAskForAMappingWhichIsThenUsed)
     EXPECT_TRUE(refused.error->message.contains(QStringLiteral("senza_nomi.csv")));
     EXPECT_TRUE(refused.error->message.contains(QStringLiteral("non riconosco le colonne")));
 
-    TabularMapping mapping;
-    mapping.encoding = QStringLiteral("UTF-8");
-    mapping.separator = QLatin1Char(';');
-    mapping.dateFormat = QStringLiteral("yyyy-MM-dd");
-    mapping.decimalMark = QLatin1Char('.');
-    mapping.roles = {ColumnRole::BookingDate, ColumnRole::Description, ColumnRole::Amount};
-    const ReadResult result = read(bytes, QStringLiteral("senza_nomi.csv"), mapping);
+    const ReadResult result = read(bytes, QStringLiteral("senza_nomi.csv"), dateTextAmount("yyyy-MM-dd", '.'));
     const Statement& statement = only(result);
     ASSERT_EQ(statement.entries.size(), 1u);
     EXPECT_EQ(statement.entries[0].amount, -50000);
@@ -189,14 +195,8 @@ TEST_F(TabularReading, UnknownColumnsAskForAMappingWhichIsThenUsed)
 
 TEST_F(TabularReading, GivenEncodingThatDoesNotFitIsOneMessageWithTheLine)
 {
-    TabularMapping mapping;
-    mapping.encoding = QStringLiteral("UTF-8");
-    mapping.separator = QLatin1Char(';');
-    mapping.dateFormat = QStringLiteral("dd/MM/yyyy");
-    mapping.decimalMark = QLatin1Char(',');
-    mapping.roles = {ColumnRole::BookingDate, ColumnRole::Description, ColumnRole::Amount};
     const ReadResult result = read("Data;Descrizione;Importo\n01/02/2024;ok;1,00\n02/02/2024;Caff\xE8;1,00\n",
-                                   QStringLiteral("ansi.csv"), mapping);
+                                   QStringLiteral("ansi.csv"), dateTextAmount("dd/MM/yyyy", ','));
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->line, 3);
     EXPECT_TRUE(result.error->message.contains(QStringLiteral("ansi.csv")));
