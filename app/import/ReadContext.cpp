@@ -11,13 +11,15 @@ ReadContext::ReadContext(QString fileName, Progress progress, qint64 total)
 {
 }
 
-void ReadContext::fail(const QString& what, int line) const
+StatementReadError ReadContext::refusal(const QString& what, int line) const
 {
     const QString message = line > 0
         ? QStringLiteral("Impossibile importare il file «%1»: riga %2, %3").arg(m_fileName).arg(line).arg(what)
         : QStringLiteral("Impossibile importare il file «%1»: %2").arg(m_fileName, what);
-    throw StatementReadFailure{StatementReadError{message, line}};
+    return {message, line};
 }
+
+void ReadContext::fail(const QString& what, int line) const { throw StatementReadFailure{refusal(what, line)}; }
 
 void ReadContext::reportProgress(qint64 done)
 {

@@ -24,6 +24,8 @@ public:
     const QString& fileName() const { return m_fileName; }
     // Refuses the file: "Il file «name» ... : what", with the line where it helps.
     [[noreturn]] void fail(const QString& what, int line = 0) const;
+    // The same message, for a refusal that still hands back what was read.
+    StatementReadError refusal(const QString& what, int line = 0) const;
     // Tells the caller how far the reading is (now and then, not at every
     // call); throws the cancellation when the caller says stop.
     void reportProgress(qint64 done);

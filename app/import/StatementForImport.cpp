@@ -83,8 +83,6 @@ StatementForImport readForImport(SqliteConnection& db, const QString& path, cons
     StatementForImport read;
     read.path = path;
     read.error = result.error;
-    if (result.error)
-        return read;
     read.format = result.file.format;
     read.formatName = result.file.formatName;
     read.mapping = std::move(result.mapping);

@@ -15,7 +15,9 @@
 class SqliteConnection;
 
 struct StatementForImport {
-    std::optional<StatementReadError> error;  // set: the file could not be read, nothing else is meaningful
+    // Set: the file could not be read; only a tabular file whose columns are
+    // not recognised still has its mapping (roles Ignore) and preview.
+    std::optional<StatementReadError> error;
     QString path;
     StatementFormat format = StatementFormat::Tabular;
     QString formatName;

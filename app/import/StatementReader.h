@@ -35,7 +35,11 @@ struct TabularPreview {                  // filled for tabular files only, for t
 };
 
 struct ReadResult {
-    std::optional<StatementReadError> error;  // set: nothing else is meaningful (cancelled too: message "Importazione annullata.")
+    // Set: nothing else is meaningful (cancelled too: message "Importazione
+    // annullata."), except for a tabular file whose columns are not
+    // recognised: then mapping (every role Ignore) and preview are filled so
+    // the roles can be set by hand.
+    std::optional<StatementReadError> error;
     StatementFile file;
     std::optional<TabularMapping> mapping;    // tabular: the mapping used (detected or given)
     TabularPreview preview;

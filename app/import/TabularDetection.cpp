@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <utility>
 
 namespace {
 constexpr int HeaderSearchRows = 40;  // account information above the header is a few lines
@@ -154,6 +156,35 @@ QChar decimalMarkOfAll(const std::vector<QByteArray>& amounts)
     }
     return points > commas ? QLatin1Char('.') : QLatin1Char(',');
 }
+qsizetype filledCells(const SheetRow& row)
+{
+    return std::count_if(row.cells.begin(), row.cells.end(), [](QByteArrayView c) { return !c.trimmed().isEmpty(); });
+}
+
+// Digits with at most signs, marks and blanks: a cell that may be an amount.
+bool looksNumeric(QByteArrayView cell)
+{
+    bool digit = false;
+    for (char c : cell) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (!QByteArrayView("+-., ").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+// The widest of the first rows, and how many filled cells it has.
+std::pair<int, qsizetype> widestRow(SheetRows& rows)
+{
+    rows.rewind();
+    SheetRow row;
+    std::pair<int, qsizetype> widest{0, 0};
+    for (int index = 0; index < HeaderSearchRows && rows.next(row); ++index)
+        if (filledCells(row) > widest.second)
+            widest = {index, filledCells(row)};
+    return widest;
+}
 }  // namespace
 
 qsizetype firstInvalidUtf8(QByteArrayView bytes)
@@ -287,4 +318,46 @@ std::optional<TabularMapping> detectDelimitedLayout(const std::function<std::uni
         }
     }
     return best;
+}
+
+TabularMapping layoutWithoutRoles(SheetRows& rows, bool windows1252)
+{
+    TabularMapping mapping;
+    mapping.headerRow = widestRow(rows).first;
+    rows.rewind();
+    SheetRow row;
+    for (int index = 0; index <= mapping.headerRow && rows.next(row); ++index)
+        if (index == mapping.headerRow)
+            for (QByteArrayView cell : row.cells)
+                mapping.header.append(decodeCell(cell, windows1252));
+    mapping.roles.assign(size_t(mapping.header.size()), ColumnRole::Ignore);
+    std::vector<QByteArray> cells;
+    for (int taken = 0; taken < SampleRows && rows.next(row); ++taken)
+        for (QByteArrayView cell : row.cells)
+            if (!cell.trimmed().isEmpty())
+                cells.push_back(cell.trimmed().toByteArray());
+    mapping.dateFormat = dateFormOf(cells);
+    std::vector<QByteArray> amounts;
+    std::copy_if(cells.begin(), cells.end(), std::back_inserter(amounts), [&](const QByteArray& cell) {
+        return looksNumeric(cell) && !parseTabularDate(cell, mapping.dateFormat).isValid();
+    });
+    mapping.decimalMark = decimalMarkOfAll(amounts);
+    return mapping;
+}
+
+TabularMapping delimitedLayoutWithoutRoles(const std::function<std::unique_ptr<SheetRows>(char)>& sheetFor,
+                                           bool windows1252)
+{
+    char best = Separators.front();
+    qsizetype bestWidth = 0;
+    for (char separator : Separators) {
+        const qsizetype width = widestRow(*sheetFor(separator)).second;
+        if (width > bestWidth) {
+            best = separator;
+            bestWidth = width;
+        }
+    }
+    TabularMapping mapping = layoutWithoutRoles(*sheetFor(best), windows1252);
+    mapping.separator = QLatin1Char(best);
+    return mapping;
 }

@@ -40,3 +40,11 @@ std::optional<TabularMapping> detectLayout(SheetRows& rows, bool windows1252);
 // The best layout over the separators a CSV file may use.
 std::optional<TabularMapping> detectDelimitedLayout(const std::function<std::unique_ptr<SheetRows>(char)>& sheetFor,
                                                     bool windows1252);
+
+// For a header no word of which is known: the widest of the first rows is
+// taken as the header, the date form and decimal mark come from the cells
+// below it, and every role is Ignore for the user to set. The caller fills
+// the encoding; the separator is the one giving the widest header.
+TabularMapping layoutWithoutRoles(SheetRows& rows, bool windows1252);
+TabularMapping delimitedLayoutWithoutRoles(const std::function<std::unique_ptr<SheetRows>(char)>& sheetFor,
+                                           bool windows1252);

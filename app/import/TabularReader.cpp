@@ -334,9 +334,24 @@ void readWithMapping(SheetRows& rows, const TabularMapping& mapping, bool window
     result.mapping->header = result.preview.header;
 }
 
-[[noreturn]] void failUnknownColumns(ReadContext& context)
+// Columns no header word names: the file is refused, but with its first rows
+// and a layout of Ignore roles, so the user can set the roles by hand.
+void refuseUnknownColumns(SheetRows& rows, TabularMapping layout, bool windows1252, ReadContext& context,
+                          ReadResult& result)
 {
-    context.fail(QStringLiteral("non riconosco le colonne (data, importo, descrizione): indicale a mano"));
+    result.error = context.refusal(QStringLiteral("non riconosco le colonne (data, importo, descrizione): indicale a mano"));
+    rows.rewind();
+    SheetRow row;
+    for (int index = 0; qsizetype(result.preview.firstRows.size()) < PreviewRows && rows.next(row); ++index) {
+        if (index < layout.headerRow)
+            continue;
+        QStringList cells;
+        for (QByteArrayView cell : row.cells)
+            cells.append(decodeCell(cell, windows1252));
+        result.preview.firstRows.push_back(cells);
+    }
+    result.preview.header = layout.header;
+    result.mapping = std::move(layout);
 }
 
 // The text without NUL bytes: a NUL in a file that is not UTF-16 means it is
@@ -389,8 +404,14 @@ void readDelimitedText(QByteArrayView bytes, const std::optional<TabularMapping>
     }
     std::optional<TabularMapping> layout = detectDelimitedLayout(
         [&](char separator) { return std::make_unique<CsvSheet>(text, separator, context); }, windows1252);
-    if (!layout)
-        failUnknownColumns(context);
+    if (!layout) {
+        TabularMapping unnamed = delimitedLayoutWithoutRoles(
+            [&](char separator) { return std::make_unique<CsvSheet>(text, separator, context); }, windows1252);
+        unnamed.encoding = encoding;
+        CsvSheet sheet(text, unnamed.separator.toLatin1(), context);
+        refuseUnknownColumns(sheet, std::move(unnamed), windows1252, context, result);
+        return;
+    }
     layout->encoding = encoding;
     CsvSheet sheet(text, layout->separator.toLatin1(), context);
     readWithMapping(sheet, *layout, windows1252, context, result, batches);
@@ -405,9 +426,14 @@ void readSheet(SheetRows& rows, const std::optional<TabularMapping>& given, Read
         return;
     }
     std::optional<TabularMapping> layout = detectLayout(rows, false);
-    if (!layout)
-        failUnknownColumns(context);
-    layout->encoding = QStringLiteral("UTF-8");
-    layout->separator = QLatin1Char(';');
-    readWithMapping(rows, *layout, false, context, result, batches);
+    const auto asSheet = [](TabularMapping mapping) {
+        mapping.encoding = QStringLiteral("UTF-8");
+        mapping.separator = QLatin1Char(';');
+        return mapping;
+    };
+    if (!layout) {
+        refuseUnknownColumns(rows, asSheet(layoutWithoutRoles(rows, false)), false, context, result);
+        return;
+    }
+    readWithMapping(rows, asSheet(std::move(*layout)), false, context, result, batches);
 }

@@ -262,7 +262,9 @@ bool frmImportaEstratto::readFile(const std::optional<TabularMapping>& mapping)
         ImportProgressWindow progress(QStringLiteral("Lettura del file in corso..."), this);
         return readForImport(database(), path, mapping, [&](qint64 done, qint64 total) { return progress.report(done, total); });
     }();
-    if (read.error) {
+    // Columns not recognised: shown with no role set, for the user to choose.
+    const bool rolesToChoose = read.error && read.mapping && !mapping;
+    if (read.error && !rolesToChoose) {
         if (mapping) {  // a layout being edited: the message stays beside the columns
             m_lblMappatura->setCaption(read.error->message);
             return false;
@@ -275,6 +277,8 @@ bool frmImportaEstratto::readFile(const std::optional<TabularMapping>& mapping)
     m_statementIndex = 0;
     m_editedMapping = mapping;
     showStatement();
+    if (rolesToChoose)
+        m_lblMappatura->setCaption(m_read->error->message);
     return true;
 }
 

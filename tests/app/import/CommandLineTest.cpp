@@ -152,6 +152,11 @@ TEST_F(CommandLine, ImportsEveryFixture)
 TEST_F(CommandLine, RefusalsSayWhyAndTouchNothing)
 {
     const QString csv = Corpus + QStringLiteral("/csv/01_punto_e_virgola_utf8.csv");  // names no account
+    const QString unknownColumns = path(QStringLiteral("ignote.csv"));
+    QFile unknown(unknownColumns);
+    ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+    unknown.write("Giorno;Cosa;Quanto\n01/04/2024;Affitto;-500,00\n");
+    unknown.close();
     addAccount(1, "Conto principale", "Mario Rossi");
     const QByteArray before = databaseHash();
     struct Case {
@@ -164,6 +169,8 @@ TEST_F(CommandLine, RefusalsSayWhyAndTouchNothing)
         {{QStringLiteral("--import"), csv, QStringLiteral("--account"), QStringLiteral("IT00X000")}, 1, "Il conto IT00X000 non è tra i conti correnti."},
         {{QStringLiteral("--import"), csv, QStringLiteral("--account"), QStringLiteral("1"), QStringLiteral("--mapping"), QStringLiteral("Banca")},
          1, "Non esiste una disposizione di colonne salvata con il nome Banca."},
+        {{QStringLiteral("--import"), unknownColumns, QStringLiteral("--account"), QStringLiteral("1")},
+         1, "Impossibile importare il file «ignote.csv»: non riconosco le colonne"},
         {{QStringLiteral("--import"), path(QStringLiteral("assente.csv")), QStringLiteral("--account"), QStringLiteral("1")}, 1, "assente.csv"},
         {{QStringLiteral("--import")}, 2, "uso: vantrelo --import FILE"},
         {{QStringLiteral("--import"), csv, QStringLiteral("--bogus")}, 2, "uso: vantrelo --import FILE"},
@@ -173,6 +180,9 @@ TEST_F(CommandLine, RefusalsSayWhyAndTouchNothing)
         EXPECT_EQ(run.exitCode, c.exitCode) << c.says;
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says))) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
+        if (c.exitCode == 1) {  // a refusal is one line; the usage may be more
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        }
         EXPECT_EQ(databaseHash(), before) << c.says;
     }
 }

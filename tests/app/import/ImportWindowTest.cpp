@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -176,6 +177,57 @@ TEST_F(ImportWindow, UnknownIbanCreatesTheAccountAfterAskingAndShowsTheBalances)
     EXPECT_TRUE(balances.contains(QStringLiteral("Saldo finale dell'estratto al "))) << balances.toStdString();
     EXPECT_TRUE(balances.contains(QStringLiteral("3.509,47 €; in Vantrelo dopo l'importazione: 388,92 € (differenza -3.120,55 €)")))
         << balances.toStdString();
+}
+
+// Header words the reader does not know: the columns are shown with no role,
+// the user picks the roles one combo at a time, and the file then imports
+// with the layout saved under the name given.
+TEST_F(ImportWindow, UnknownColumnsGetTheirRolesFromTheCombosAndImport)
+{
+    gSelectedAccountId = 1;
+    gSelectedAccountName = QStringLiteral("Mario Rossi");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ignote.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Giorno;Cosa;Quanto\n01/04/2024;Affitto;-500,00\n02/04/2024;Rimborso;12,50\n");
+    file.close();
+
+    frmImportaEstratto window;
+    window.show();
+    prompts->answer(path);
+    click(window, "cmdSfoglia");
+    EXPECT_TRUE(prompts->messages().isEmpty()) << prompts->messages().join("\n").toStdString();
+    EXPECT_TRUE(child<ZeltXPLabel>(window, "lblMappatura")->Caption().contains(QStringLiteral("non riconosco le colonne")));
+    ASSERT_TRUE(child<QWidget>(window, "fraColonne")->isVisible());
+    EXPECT_TRUE(window.plan().rows.empty());
+    EXPECT_FALSE(child<ZeltXPButton>(window, "cmdImporta")->isEnabled());
+
+    // Down steps through the roles in the combo's order.
+    const auto chooseRole = [&](const char* combo, int steps, const char* role) {
+        auto* roleBox = child<QComboBox>(window, combo);
+        ASSERT_EQ(roleBox->currentText(), "Ignora");
+        roleBox->setFocus();
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(roleBox, Qt::Key_Down);
+        EXPECT_EQ(roleBox->currentText(), QString::fromLatin1(role));
+    };
+    chooseRole("cboRuolo0", 1, "Data contabile");
+    EXPECT_TRUE(window.plan().rows.empty());  // no amount yet
+    EXPECT_TRUE(child<ZeltXPLabel>(window, "lblMappatura")->Caption().contains(QStringLiteral("non indicano la data e l'importo")));
+    chooseRole("cboRuolo1", 3, "Descrizione");
+    chooseRole("cboRuolo2", 4, "Importo");
+    ASSERT_EQ(window.plan().rows.size(), 2u);
+    EXPECT_EQ(window.plan().tickedCount(), 2);
+
+    prompts->answer(QStringLiteral("Banca ignota"));
+    click(window, "cmdImporta");
+    EXPECT_EQ(count("select group_concat(Causale || ' ' || printf('%.2f', Importo), ', ') from (select * from Pagamenti where ImportazioneID is not null "
+                    "order by DataPagamento)"),
+              "Affitto -500.00, Rimborso 12.50");
+    const auto saved = TabularMapping::fromJson(count("select Mappatura from MappatureImport where Nome = 'Banca ignota'"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->roles, (std::vector<ColumnRole>{ColumnRole::BookingDate, ColumnRole::Description, ColumnRole::Amount}));
 }
 
 TEST_F(ImportWindow, UnreadableFileIsSaidAndNothingIsPlanned)

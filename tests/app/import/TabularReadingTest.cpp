@@ -178,13 +178,54 @@ TEST_F(TabularReading, QuotedFieldsKeepSeparatorsQuotesAndLineBreaks)
     EXPECT_EQ(statement.entries[1].sourceLine, 4);
 }
 
-TEST_F(TabularReading, UnknownColumnsAskForAMappingWhichIsThenUsed)
+// Refused, but with what the user needs to set the roles by hand: the
+// header, the first rows, and all else the file tells.
+TEST_F(TabularReading, UnknownColumnsAreRefusedWithTheirPreviewAndNoRoleSet)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* encoding;
+        char separator;
+        int headerRow;
+        const char* dateFormat;
+        char decimalMark;
+    } cases[] = {
+        {"iso.csv", "Colonna A;Colonna B;Colonna C\n2024-02-01;Affitto;-500.00\n2024-02-02;Luce, gas;-1,234.50\n",
+         "UTF-8", ';', 0, "yyyy-MM-dd", '.'},
+        {"conto.tsv", "Conto\tIT60X0542811101000000123456\n\nGiorno\tCosa\tQuanto\n01.02.2024\tCaff\xE8\t-1,50\n"
+                      "02.02.2024\tPane\t1.234,00\n",
+         "windows-1252", '\t', 2, "dd.MM.yyyy", ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReadResult refused = read(c.bytes, QString::fromLatin1(c.name));
+        ASSERT_TRUE(refused.error);
+        EXPECT_TRUE(refused.error->message.contains(QLatin1StringView(c.name)));
+        EXPECT_TRUE(refused.error->message.contains(QStringLiteral("non riconosco le colonne")));
+        EXPECT_TRUE(refused.file.statements.empty());
+        ASSERT_TRUE(refused.mapping);
+        const TabularMapping& mapping = *refused.mapping;
+        EXPECT_EQ(mapping.roles, std::vector<ColumnRole>(3, ColumnRole::Ignore));
+        EXPECT_EQ(mapping.encoding, QLatin1StringView(c.encoding));
+        EXPECT_EQ(mapping.separator, QLatin1Char(c.separator));
+        EXPECT_EQ(mapping.headerRow, c.headerRow);
+        EXPECT_EQ(mapping.dateFormat, QLatin1StringView(c.dateFormat));
+        EXPECT_EQ(mapping.decimalMark, QLatin1Char(c.decimalMark));
+        EXPECT_EQ(mapping.header, refused.preview.header);
+        EXPECT_EQ(refused.preview.header.size(), 3);
+        ASSERT_EQ(refused.preview.firstRows.size(), 3u);
+        EXPECT_EQ(refused.preview.firstRows[0], refused.preview.header);
+        EXPECT_EQ(refused.preview.firstRows[2].size(), 3);
+    }
+    const ReadResult latin = read(cases[1].bytes, QStringLiteral("conto.tsv"));
+    EXPECT_EQ(latin.preview.header, (QStringList{"Giorno", "Cosa", "Quanto"}));
+    EXPECT_EQ(latin.preview.firstRows[1][1], QString::fromUtf8("Caffè"));
+}
+
+TEST_F(TabularReading, UnknownColumnsAreReadWithAGivenMapping)
 {
     const QByteArray bytes = "Colonna A;Colonna B;Colonna C\n2024-02-01;Affitto;-500.00\n";
-    const ReadResult refused = read(bytes, QStringLiteral("senza_nomi.csv"));
-    ASSERT_TRUE(refused.error);
-    EXPECT_TRUE(refused.error->message.contains(QStringLiteral("senza_nomi.csv")));
-    EXPECT_TRUE(refused.error->message.contains(QStringLiteral("non riconosco le colonne")));
 
     const ReadResult result = read(bytes, QStringLiteral("senza_nomi.csv"), dateTextAmount("yyyy-MM-dd", '.'));
     const Statement& statement = only(result);

@@ -8,13 +8,16 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <array>
+
 namespace {
 
 class XlsxReading : public StatementFiles {
 protected:
     // The statement a bank's spreadsheet export holds: an account line, a
     // header, two movements (one date as text), a closing balance.
-    QString workbook(const QString& name, bool inlineStrings)
+    QString workbook(const QString& name, bool inlineStrings,
+                     std::array<const char*, 4> header = {"Data contabile", "Data valuta", "Descrizione", "Importo"})
     {
         const QString path = dir.filePath(name);
         lxw_workbook_options options{};
@@ -26,7 +29,6 @@ protected:
         lxw_datetime first{2024, 3, 1, 0, 0, 0};
         lxw_datetime second{2024, 3, 2, 0, 0, 0};
         worksheet_write_string(sheet, 0, 0, "Conto IT60X0542811101000000123456", nullptr);
-        const char* header[] = {"Data contabile", "Data valuta", "Descrizione", "Importo"};
         for (lxw_col_t column = 0; column < 4; ++column)
             worksheet_write_string(sheet, 2, column, header[column], nullptr);
         worksheet_write_datetime(sheet, 3, 0, &first, date);
@@ -83,6 +85,21 @@ TEST_F(XlsxReading, ReadsSharedAndInlineStringsNumbersAndDates)
         EXPECT_EQ(result.mapping->headerRow, 2);
         EXPECT_EQ(result.preview.header.first(), QStringLiteral("Data contabile"));
     }
+}
+
+TEST_F(XlsxReading, UnknownColumnsAreRefusedWithTheirPreviewAndNoRoleSet)
+{
+    const ReadResult refused
+        = readStatementFile({workbook(QStringLiteral("ignote.xlsx"), false, {"Giorno", "Poi", "Cosa", "Quanto"}), std::nullopt, {}});
+    ASSERT_TRUE(refused.error);
+    EXPECT_TRUE(refused.error->message.contains(QStringLiteral("non riconosco le colonne")));
+    ASSERT_TRUE(refused.mapping);
+    EXPECT_EQ(refused.mapping->roles, std::vector<ColumnRole>(4, ColumnRole::Ignore));
+    EXPECT_EQ(refused.mapping->headerRow, 2);
+    EXPECT_EQ(refused.mapping->decimalMark, QLatin1Char('.'));
+    EXPECT_EQ(refused.preview.header, (QStringList{"Giorno", "Poi", "Cosa", "Quanto"}));
+    ASSERT_EQ(refused.preview.firstRows.size(), 4u);
+    EXPECT_EQ(refused.preview.firstRows[1][2], QString::fromUtf8("Caffè & brioche"));
 }
 
 TEST_F(XlsxReading, RefusesPartsBeyondTheBounds)
