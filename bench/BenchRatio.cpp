@@ -72,6 +72,9 @@ double median(std::vector<double> values)
 // a benchmark repeated counts by the median of its runs.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // No colours: the ratio lines that follow the table must stay plain text.
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
