@@ -34,3 +34,19 @@ inline void insertAccounts(sqlite3* db, int count)
                                 "'IT60X05428111010000%2', 'Intestatario %1', '2016-01-04 09:00:00')")
                      .arg(a).arg(a, 8, 10, QLatin1Char('0')).toUtf8().constData());
 }
+
+// One row of a prepared insert; the statement is ready for the next.
+inline void insertRow(sqlite3_stmt* insert)
+{
+    if (sqlite3_step(insert) != SQLITE_DONE)
+        qFatal("insert failed");
+    sqlite3_reset(insert);
+}
+
+// Ends a build begun with "begin": the insert goes, the rows are committed.
+inline void finishBuild(sqlite3* db, sqlite3_stmt* insert)
+{
+    sqlite3_finalize(insert);
+    exec(db, "commit");
+    sqlite3_close(db);
+}

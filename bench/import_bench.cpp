@@ -151,13 +151,9 @@ void buildDatabase(const QString& path)
         sqlite3_bind_text(insert, 3, date.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 4, text.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_double(insert, 5, double(qint64(random() % 500000) - 250000) / 100.0);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            qFatal("insert failed");
-        sqlite3_reset(insert);
+        insertRow(insert);
     }
-    sqlite3_finalize(insert);
-    exec(db, "commit");
-    sqlite3_close(db);
+    finishBuild(db, insert);
     if (!QFile::rename(partial, path))
         qFatal("cannot place the database");
 }

@@ -124,13 +124,9 @@ void buildDatabase(const QString& file)
             sqlite3_bind_text(insert, 8, created.constData(), -1, SQLITE_TRANSIENT);
         else
             sqlite3_bind_null(insert, 8);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            qFatal("insert failed");
-        sqlite3_reset(insert);
+        insertRow(insert);
     }
-    sqlite3_finalize(insert);
-    exec(db, "commit");
-    sqlite3_close(db);
+    finishBuild(db, insert);
 }
 
 // The database of a million movements, built on the first run only.
