@@ -1,13 +1,13 @@
 #include "core/DatabaseFileCheck.h"
 
+#include "core/SqliteHandles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
 #include <sqlite3.h>
-
-#include <memory>
 
 namespace {
 constexpr int LockWaitMilliseconds = 2000;
@@ -16,12 +16,6 @@ constexpr int LockWaitMilliseconds = 2000;
 const QStringList BaseTables = {QStringLiteral("Anagrafica"), QStringLiteral("Pagamenti"), QStringLiteral("TipologiaPersone"),
                                 QStringLiteral("reportistica")};
 
-struct ConnectionCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
 
 QString causeOf(sqlite3* db, int rc)
 {
@@ -49,7 +43,7 @@ std::optional<QString> readTableNames(sqlite3* db, QStringList& names)
 {
     sqlite3_stmt* raw = nullptr;
     const int prepared = sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &raw, nullptr);
-    const std::unique_ptr<sqlite3_stmt, StatementDeleter> statement(raw);
+    const SqliteStatement statement(raw);
     if (prepared != SQLITE_OK)
         return causeOf(db, prepared);
     int rc;
@@ -82,7 +76,7 @@ std::optional<QString> databaseFileProblem(const QString& path)
 
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, ConnectionCloser> db(raw);
+    const SqliteDatabase db(raw);
     if (opened != SQLITE_OK)
         return causeOf(raw, opened);
     sqlite3_busy_timeout(raw, LockWaitMilliseconds);

@@ -17,8 +17,6 @@ void execOrRaise(sqlite3* db, const char* sql)
 constexpr const char* SavepointName = "vantrelo_work";
 }  // namespace
 
-void PreparedStatement::Finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-
 PreparedStatement::PreparedStatement(sqlite3* db, const QString& sql) : m_db(db)
 {
     assert(db);

@@ -3,12 +3,9 @@
 // its "?" marks: what carries file data into the database, so that no
 // value can change what the SQL does, and what keeps a long series of
 // inserts from parsing the same text again for every row.
+#include "core/SqliteHandles.h"
+
 #include <QString>
-
-#include <memory>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 class PreparedStatement {
 public:
@@ -37,11 +34,8 @@ public:
     bool isNullAt(int column) const;
 
 private:
-    struct Finalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
     sqlite3* m_db;
-    std::unique_ptr<sqlite3_stmt, Finalizer> m_statement;
+    SqliteStatement m_statement;
 };
 
 // A unit of work that either happens whole or not at all. It nests: inside

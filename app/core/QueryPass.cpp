@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/PagedRows.h"
 #include "core/SqliteConnection.h"
+#include "core/SqliteHandles.h"
 
 #include <sqlite3.h>
 
@@ -19,15 +20,9 @@ constexpr int ScanStepsPerPageRow = 4;
 // database's read lock for the whole visit.
 constexpr int VisitedKeysPerRun = 16384;
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using Statement = SqliteStatement;
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Database = SqliteDatabase;
 
 AppError connectionClosed()
 {

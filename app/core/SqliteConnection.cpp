@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/QueryPass.h"
 #include "core/ReadAheadVfs.h"
+#include "core/SqliteHandles.h"
 
 #include <QFile>
 
@@ -16,10 +17,7 @@ namespace {
 constexpr int LockWaitMilliseconds = 2000;
 constexpr int ProgressInstructions = 10000;  // virtual machine steps between progress checks
 
-struct StatementDeleter {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+using Statement = SqliteStatement;
 
 // Outcomes of a statement that SQLite refused on its merits, as opposed to
 // one it could not carry out.
@@ -89,10 +87,7 @@ void bindValues(sqlite3_stmt* statement, const QVariantList& values)
     }
 }
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Database = SqliteDatabase;
 
 // SQLite's own check of every page, index and constraint: one row "ok".
 bool passesIntegrityCheck(sqlite3* db)
