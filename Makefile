@@ -11,7 +11,7 @@ LAUNCHER = $$(command -v ccache >/dev/null && echo -DCMAKE_C_COMPILER_LAUNCHER=c
 .PHONY: setup configure build run test bench fuzz package clean
 
 setup:
-	@bash tools/install-deps.sh
+	@bash scripts/install-deps.sh
 
 configure: setup
 	@cmake -S . -B $(BUILD) -G Ninja $(LAUNCHER) >/dev/null
@@ -26,12 +26,12 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	@bash tools/run-benchmarks.sh $(BUILD)
+	@bash scripts/run-benchmarks.sh $(BUILD)
 
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DZW_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@bash scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Debian packages of the program and of the library, in $(BUILD)/.
 package: build

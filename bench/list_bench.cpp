@@ -12,7 +12,7 @@
 #include "core/basGeneral.h"
 #include "lists/controls/ZeltXPListBox.h"
 #include "lists/frmGeneralGrid.h"
-#include "reports/ExportZeltGridToCSV.h"
+#include "export/ExportZeltGridToCSV.h"
 
 #include <QApplication>
 #include <QFile>

@@ -20,7 +20,7 @@
 #include "lists/controls/ZeltXPListBox.h"
 #include "lists/frmEditPagamenti.h"
 #include "lists/frmGeneralGrid.h"
-#include "reports/ExportZeltGridToCSV.h"
+#include "export/ExportZeltGridToCSV.h"
 
 #include <QApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "core/LocaleConversions.h"
 #include "core/ProgramDirectory.h"
 #include "core/PromptService.h"
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,10 @@
 #pragma once
 // The one database connection, the shared result set, and the text, file
-// and window helpers of the general module.
-#include "core/Recordset.h"
-#include "core/SqliteConnection.h"
+// and window helpers of the general module. One file each: the connection in
+// basGeneralDatabase.cpp, its backups in basGeneralBackup.cpp, the helpers in
+// basGeneralText.cpp, basGeneralFiles.cpp and basGeneralWindows.cpp.
+#include "core/storage/Recordset.h"
+#include "core/storage/SqliteConnection.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +22,9 @@ extern QString gDbFileName;                              // "vantrelo.db3"
 extern QString gDbPath;                                  // gAppPath + gDbFileName
 
 QString databasePath();  // "vantrelo.db3" in the program directory
+
+// The connection OpenDb opened; raises ObjectNotSet when none is.
+SqliteConnection& openDbConnection();
 
 void OpenDb();
 void OpenSqlLiteDb();

@@ -1,7 +1,7 @@
 // Build step: creates the delivered database from SQL files, unless a
 // database is already at the target path (a user's data is never replaced).
 //   vantrelo_makedb TARGET FILE.sql...
-#include <sqlite3.h>
+#include "core/storage/DatabaseScript.h"
 
 #include <cstdio>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace {
-bool runFile(sqlite3* db, const char* path)
+bool runFile(DatabaseScript& database, const char* path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -20,10 +20,8 @@ bool runFile(sqlite3* db, const char* path)
     }
     std::stringstream text;
     text << in.rdbuf();
-    char* error = nullptr;
-    if (sqlite3_exec(db, text.str().c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        std::fprintf(stderr, "vantrelo_makedb: %s: %s\n", path, error ? error : "?");
-        sqlite3_free(error);
+    if (const auto error = database.run(text.str())) {
+        std::fprintf(stderr, "vantrelo_makedb: %s: %s\n", path, error->c_str());
         return false;
     }
     return true;
@@ -41,11 +39,11 @@ int main(int argc, char** argv)
         return 0;
     const std::string building = target + ".building";
     std::remove(building.c_str());
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open(building.c_str(), &db) == SQLITE_OK;
+    DatabaseScript database(building);
+    bool ok = database.isOpen();
     for (int i = 2; ok && i < argc; ++i)
-        ok = runFile(db, argv[i]);
-    ok = sqlite3_close(db) == SQLITE_OK && ok;
+        ok = runFile(database, argv[i]);
+    ok = database.close() && ok;
     // link() refuses an existing name: a file that appeared meanwhile stays.
     ok = ok && (link(building.c_str(), target.c_str()) == 0 || access(target.c_str(), F_OK) == 0);
     std::remove(building.c_str());

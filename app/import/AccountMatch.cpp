@@ -1,6 +1,6 @@
 #include "import/AccountMatch.h"
 
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 #include "core/basRegistering.h"
 
 #include <QDateTime>

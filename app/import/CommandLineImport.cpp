@@ -1,6 +1,6 @@
 #include "import/CommandLineImport.h"
 
-#include "core/DatabaseFileCheck.h"
+#include "core/storage/DatabaseFileCheck.h"
 #include "core/Diagnostics.h"
 #include "core/MoneyText.h"
 #include "core/PromptService.h"

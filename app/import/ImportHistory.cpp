@@ -1,6 +1,6 @@
 #include "import/ImportHistory.h"
 
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 
 #include <QCryptographicHash>
 #include <QFile>

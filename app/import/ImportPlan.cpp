@@ -1,6 +1,6 @@
 #include "import/ImportPlan.h"
 
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 
 #include <QDate>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "import/ImportWriter.h"
 
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 #include "core/basRegistering.h"
 
 #include <QDateTime>

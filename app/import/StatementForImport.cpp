@@ -1,6 +1,6 @@
 #include "import/StatementForImport.h"
 
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 #include "import/ImportHistory.h"
 #include "import/SavedMappings.h"
 

@@ -16,7 +16,7 @@
 #include "lists/controls/ZeltXPForm.h"
 #include "lists/controls/ZeltXPLabel.h"
 #include "lists/controls/ZeltXPListBox.h"
-#include "reports/ListExport.h"
+#include "export/ListExport.h"
 #include "reports/QueryProgressWindow.h"
 #include "reports/basPrintPreview.h"
 #include "shell/AppPictures.h"

@@ -1,6 +1,6 @@
 #include "reports/QueryProgressWindow.h"
 
-#include "core/SqliteConnection.h"
+#include "core/storage/SqliteConnection.h"
 #include "lists/WindowParts.h"
 #include "lists/controls/ZeltXPButton.h"
 #include "lists/controls/ZeltXPLabel.h"

@@ -1,6 +1,6 @@
 #include "shell/VantreloApp.h"
 
-#include "core/DatabaseFileCheck.h"
+#include "core/storage/DatabaseFileCheck.h"
 #include "core/Diagnostics.h"
 #include "core/PromptService.h"
 #include "core/TemporaryFiles.h"

@@ -4,7 +4,7 @@
 #include "platform/files/RegularFile.h"
 #include "platform/registry/RegistryKey.h"
 #include "platform/text/Ansi.h"
-#include "platform/window/Window.h"
+#include "platform/windowsystem/Window.h"
 #include "util/ConnectionSettings.h"
 #include "util/EventPump.h"
 #include "util/FileStamps.h"

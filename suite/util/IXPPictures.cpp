@@ -3,7 +3,7 @@
 // strongly a picture is painted. Failures leave the target as it was.
 #include <zeltwerk2010/IXP.h>
 
-#include "image/window/clsSkinForm.h"
+#include "window/clsSkinForm.h"
 #include "platform/gdi/Gdi.h"
 #include "util/IXPThreadState.h"
 

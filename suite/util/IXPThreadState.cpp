@@ -1,6 +1,6 @@
 #include "util/IXPThreadState.h"
 
-#include "image/window/clsSkinForm.h"
+#include "window/clsSkinForm.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 #include <zeltwerk2010/clsStrAppend.h>

@@ -4,7 +4,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/sync/Events.h"
-#include "platform/window/Window.h"
+#include "platform/windowsystem/Window.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

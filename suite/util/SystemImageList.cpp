@@ -1,6 +1,6 @@
 #include "util/SystemImageList.h"
 
-#include "platform/window/Window.h"
+#include "platform/windowsystem/Window.h"
 
 #include <QApplication>
 #include <QIcon>

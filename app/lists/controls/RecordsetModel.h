@@ -2,7 +2,7 @@
 // Table model over a result set: the rows stay in the result set and each
 // cell's text is made only when the view asks for it, so a large list opens
 // at once.
-#include "core/Recordset.h"
+#include "core/storage/Recordset.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

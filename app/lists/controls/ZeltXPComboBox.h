@@ -2,7 +2,7 @@
 // Drop-down list. Loaded from a result set it holds rows of (key, text):
 // column 0 is the key, TextColumn the text shown; BoundValue selects and
 // reports by key. Locked, the user cannot change the selection.
-#include "core/Recordset.h"
+#include "core/storage/Recordset.h"
 
 #include <QComboBox>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "lists/controls/CellText.h"
 #include "lists/controls/Twips.h"
-#include "reports/GridExport.h"
+#include "export/GridExport.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

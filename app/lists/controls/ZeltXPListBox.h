@@ -3,7 +3,7 @@
 // field, headings first set to the field names. Columns are numbered from 1
 // for widths and headings, rows and fields from 0 for cells. Widths are in
 // twips; width 0 hides a column.
-#include "core/Recordset.h"
+#include "core/storage/Recordset.h"
 #include "lists/controls/RecordsetModel.h"
 
 #include <QTableView>

@@ -4,7 +4,7 @@
 #include "codecs/icon/BmpFormat.h"
 #include "codecs/icon/RunLengthBitmap.h"
 
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 

@@ -3,7 +3,7 @@
 #include "codecs/icon/IconPixels.h"
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/clsPNGparser.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 

@@ -1,6 +1,6 @@
 #include "codecs/png/ZlibBinding.h"
 
-#include "image/cdecl/clsCDECL.h"
+#include "calls/clsCDECL.h"
 
 #include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/ZeltError.h>

@@ -2,7 +2,7 @@
 
 #include "codecs/common/OpaqueRows.h"
 #include "codecs/tga/TgaFormat.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>

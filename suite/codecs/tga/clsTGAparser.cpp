@@ -1,7 +1,7 @@
 #include "codecs/tga/clsTGAparser.h"
 
 #include "codecs/tga/TgaEncoder.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>

@@ -4,7 +4,7 @@
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/GdiObjects.h"
 

@@ -2,7 +2,7 @@
 
 #include <zeltwerk2010/ZeltPrompt.h>
 
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 
 namespace ImageFileTarget {
 namespace {

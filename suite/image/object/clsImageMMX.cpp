@@ -5,7 +5,7 @@
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "image/object/ImageScaler.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
 #include "image/render/SelectedBuffer.h"
 #include "platform/gdi/Gdi.h"

@@ -8,7 +8,7 @@
 #include "codecs/png/clsPNGparser.h"
 #include "codecs/tga/clsTGAparser.h"
 #include "image/bridge/clsGDIPlus.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "image/object/OutOfMemory.h"
 #include "platform/LargePages.h"

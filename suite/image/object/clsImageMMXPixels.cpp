@@ -1,7 +1,7 @@
 // Pixel and block access of clsImageMMX.
 #include <zeltwerk2010/clsImageMMX.h>
 
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "image/object/PremultipliedAlpha.h"

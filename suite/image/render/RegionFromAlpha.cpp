@@ -1,4 +1,4 @@
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 

@@ -1,6 +1,6 @@
 #include "image/render/RenderPipeline.h"
 
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/render/PixelKernels.h"
 #include "image/render/RowBands.h"
 

@@ -3,7 +3,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/bridge/clsGDIPlus.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "image/render/RenderPipeline.h"

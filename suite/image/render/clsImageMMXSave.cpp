@@ -2,7 +2,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "image/object/ImageFileTarget.h"
-#include "image/object/Mod_Y.h"
+#include "image/pixels/Mod_Y.h"
 #include "image/object/OutOfMemory.h"
 #include "image/object/clsImageMMXPrivate.h"
 

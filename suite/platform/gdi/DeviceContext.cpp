@@ -1,5 +1,5 @@
 #include "platform/gdi/GdiObjects.h"
-#include "platform/window/Window.h"
+#include "platform/windowsystem/Window.h"
 
 #include <QGuiApplication>
 #include <QScreen>

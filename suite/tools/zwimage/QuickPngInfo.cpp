@@ -4,7 +4,7 @@
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngDecoder.h"
 #include "codecs/png/PngFormat.h"
-#include "image/object/Mod_YAlpha.h"
+#include "image/pixels/Mod_YAlpha.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 

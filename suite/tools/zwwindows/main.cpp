@@ -1,7 +1,7 @@
 // Shows a button with a balloon tooltip (title, icon, two lines) and a
 // frameless window shaped by a picture whose magenta pixels are cut away,
 // over the main window, whose text shows through the cuts.
-#include "image/window/clsSkinForm.h"
+#include "window/clsSkinForm.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/WindowHandle.h>

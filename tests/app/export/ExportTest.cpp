@@ -3,10 +3,10 @@
 
 #include "lists/controls/ZeltXPListBox.h"
 #include "lists/controls/ZeltXPOptionButton.h"
-#include "reports/ExportZeltGridToCSV.h"
-#include "reports/GridExport.h"
-#include "reports/ListExport.h"
-#include "reports/frmSplashExport.h"
+#include "export/ExportZeltGridToCSV.h"
+#include "export/GridExport.h"
+#include "export/ListExport.h"
+#include "export/frmSplashExport.h"
 #include "shell/VantreloApp.h"
 
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "platform/window/Window.h"
+#include "platform/windowsystem/Window.h"
 
 #include <zeltwerk2010/WindowHandle.h>
 #include <zeltwerk2010/clsDragDrop.h>

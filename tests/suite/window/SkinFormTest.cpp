@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "image/window/clsSkinForm.h"
+#include "window/clsSkinForm.h"
 
 #include <zeltwerk2010/StdPicture.h>
 #include <zeltwerk2010/WindowHandle.h>

@@ -1,7 +1,7 @@
 #include "WindowTestSupport.h"
 
-#include "image/window/SubclassRecords.h"
-#include "platform/window/Window.h"
+#include "window/SubclassRecords.h"
+#include "platform/windowsystem/Window.h"
 
 #include <zeltwerk2010/WindowHandle.h>
 #include <zeltwerk2010/clsSubClass.h>

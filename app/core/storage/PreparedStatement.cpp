@@ -1,0 +1,114 @@
+#include "core/storage/PreparedStatement.h"
+
+#include "core/storage/SqliteConnection.h"
+#include "core/storage/SqliteErrors.h"
+
+#include <sqlite3.h>
+
+#include <cassert>
+
+namespace {
+void execOrRaise(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        raiseSqliteError(db);
+}
+
+// One name for every savepoint: SQLite stacks savepoints of the same name.
+constexpr const char* SavepointName = "vantrelo_work";
+}  // namespace
+
+PreparedStatement::PreparedStatement(sqlite3* db, const QString& sql) : m_db(db)
+{
+    assert(db);
+    sqlite3_stmt* raw = nullptr;
+    const int prepared = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr);
+    m_statement.reset(raw);
+    if (prepared != SQLITE_OK || !raw)
+        raiseSqliteError(db);
+}
+
+PreparedStatement& PreparedStatement::bind(int slot, qint64 value)
+{
+    sqlite3_bind_int64(m_statement.get(), slot, value);
+    return *this;
+}
+
+PreparedStatement& PreparedStatement::bind(int slot, double value)
+{
+    sqlite3_bind_double(m_statement.get(), slot, value);
+    return *this;
+}
+
+PreparedStatement& PreparedStatement::bind(int slot, const QString& value)
+{
+    if (value.isNull())
+        return bindNull(slot);
+    const QByteArray text = value.toUtf8();
+    sqlite3_bind_text(m_statement.get(), slot, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+PreparedStatement& PreparedStatement::bindNull(int slot)
+{
+    sqlite3_bind_null(m_statement.get(), slot);
+    return *this;
+}
+
+bool PreparedStatement::step()
+{
+    const int rc = sqlite3_step(m_statement.get());
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(m_statement.get());
+    raiseSqliteError(m_db);
+}
+
+void PreparedStatement::run()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+void PreparedStatement::reset() { sqlite3_reset(m_statement.get()); }
+
+qint64 PreparedStatement::int64At(int column) const { return sqlite3_column_int64(m_statement.get(), column); }
+
+double PreparedStatement::doubleAt(int column) const { return sqlite3_column_double(m_statement.get(), column); }
+
+QString PreparedStatement::textAt(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), column));
+    if (!text)
+        return QString();
+    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), column));
+}
+
+bool PreparedStatement::isNullAt(int column) const { return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL; }
+
+SavepointTransaction::SavepointTransaction(sqlite3* db) : m_db(db), m_outermost(sqlite3_get_autocommit(db) != 0)
+{
+    assert(db);
+    execOrRaise(db, (QByteArray("SAVEPOINT ") + SavepointName).constData());
+}
+
+SavepointTransaction::~SavepointTransaction()
+{
+    if (!m_open)
+        return;
+    // Undone whole, the outermost work leaves the file as it was: releasing
+    // a savepoint rolled back to would still commit, and stamp the file.
+    const QByteArray rollback =
+        m_outermost ? QByteArray("ROLLBACK") : QByteArray("ROLLBACK TO ") + SavepointName + "; RELEASE " + SavepointName;
+    sqlite3_exec(m_db, rollback.constData(), nullptr, nullptr, nullptr);
+}
+
+void SavepointTransaction::commit()
+{
+    assert(m_open);
+    execOrRaise(m_db, (QByteArray("RELEASE ") + SavepointName).constData());
+    m_open = false;
+}
