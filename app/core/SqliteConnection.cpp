@@ -336,6 +336,22 @@ void raiseSqliteError(sqlite3* db)
 
 QueryCancelled::QueryCancelled() : AppError(SQLITE_INTERRUPT, QStringLiteral("Operazione annullata dall'utente")) {}
 
+LargerPageCache::LargerPageCache(SqliteConnection& connection, qint64 kib) : m_connection(connection)
+{
+    PreparedStatement size = connection.prepare(QStringLiteral("pragma cache_size"));
+    m_previous = size.step() ? size.int64At(0) : 0;
+    connection.execute(QStringLiteral("pragma cache_size = %1").arg(-kib));
+}
+
+LargerPageCache::~LargerPageCache()
+{
+    try {
+        m_connection.execute(QStringLiteral("pragma cache_size = %1").arg(m_previous));
+    } catch (const AppError&) {
+        // A connection that cannot take the pragma keeps the larger cache: harmless.
+    }
+}
+
 LimitedChanges::LimitedChanges(SqliteConnection* connection, const QStringList& tables)
     : m_connection(connection && connection->isOpen() ? connection : nullptr),
       m_refusedBefore(m_connection ? m_connection->refusedChanges() : 0)

@@ -124,6 +124,21 @@ private:
     int m_refusedBefore;
 };
 
+// For its lifetime SQLite keeps up to `kib` KiB of the database's pages in
+// memory rather than its default: a long series of inserts into indexed
+// tables then reads and writes far fewer pages.
+class LargerPageCache {
+public:
+    LargerPageCache(SqliteConnection& connection, qint64 kib);
+    ~LargerPageCache();
+    LargerPageCache(const LargerPageCache&) = delete;
+    LargerPageCache& operator=(const LargerPageCache&) = delete;
+
+private:
+    SqliteConnection& m_connection;
+    qint64 m_previous;  // as the pragma gives it: pages, or KiB when negative
+};
+
 // For its lifetime the connection runs queries that can only read: an
 // authorizer refuses every action but reading, SQLite's query_only guard
 // is on, and each query must be one statement that SQLite itself calls

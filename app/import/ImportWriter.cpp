@@ -1,60 +1,100 @@
 #include "import/ImportWriter.h"
 
-#include "core/SqliteConnection.h"
 #include "core/basRegistering.h"
+#include "import/IsoDate.h"
 
 #include <QDateTime>
 
 namespace {
 constexpr double CentsPerUnit = 100.0;
 constexpr int RowsBetweenProgress = 4096;
+// Keeps the index pages a long series of inserts goes back to in memory;
+// more buys little, since the rows' own pages are written once.
+constexpr qint64 WriteCacheKiB = 16 * 1024;
+const QByteArray StoredTime = QByteArrayLiteral(" 00:00:00");
 
-qint64 insertImportRecord(SqliteConnection& db, const ImportSource& source, qint64 accountId, const QString& now)
+// Columns of the insert, as its marks stand.
+enum InsertSlot { AccountSlot = 1, DateSlot, ValueDateSlot, TextSlot, AmountSlot, CreatedSlot, ImportSlot, KeySlot, FingerprintSlot };
+
+qint64 insertImportRecord(SqliteConnection& db, const ImportSource& source, qint64 accountId, const QByteArray& now)
 {
     PreparedStatement insert = db.prepare(QStringLiteral(
         "insert into Importazioni (ANAGRAFICAID, NomeFile, Formato, ImprontaFile, DataOra, Righe, Totale) values (?, ?, ?, ?, ?, 0, 0)"));
-    insert.bind(1, accountId).bind(2, source.fileName).bind(3, source.format).bind(4, source.fileHash).bind(5, now);
+    insert.bind(1, accountId).bind(2, source.fileName).bind(3, source.format).bind(4, source.fileHash).bindUtf8(5, now);
     insert.run();
     return db.lastInsertRowId();
 }
+
+QByteArray storedDateBytes(const QDate& date) { return date.isValid() ? isoDateText(date) + StoredTime : QByteArray(); }
+
+void bindDate(PreparedStatement& insert, int slot, const QDate& date)
+{
+    if (date.isValid())
+        insert.bindUtf8(slot, storedDateBytes(date));
+    else
+        insert.bindNull(slot);
+}
 }  // namespace
 
-QString storedDate(const QDate& date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00") : QString();
-}
+QString storedDate(const QDate& date) { return QString::fromLatin1(storedDateBytes(date)); }
 
 double amountOfCents(Cents amount) { return double(amount) / CentsPerUnit; }
+
+ImportWriter::ImportWriter(SqliteConnection& db, const ImportSource& source, const ImportPlan& plan, ImportProgress progress)
+    : m_db(db), m_plan(plan), m_progress(std::move(progress)), m_cache(db, WriteCacheKiB), m_work(db.beginWork()),
+      m_toWrite(plan.tickedCount()), m_now(FormattaData(QDateTime::currentDateTime()).toUtf8()),
+      m_insert(db.prepare(QStringLiteral(
+          "insert into Pagamenti (ANAGRAFICAID, DataPagamento, DataValuta, Causale, Importo, NotePagamento, DateTimeCreated, "
+          "ImportazioneID, IdentitaImport, ImprontaImport) values (?, ?, ?, ?, ?, '', ?, ?, ?, ?)")))
+{
+    Q_ASSERT(plan.rows.size() == plan.identities.size());
+    m_result.importId = insertImportRecord(db, source, plan.accountId, m_now);
+    m_insert.bind(AccountSlot, plan.accountId).bindUtf8(CreatedSlot, m_now).bind(ImportSlot, m_result.importId);
+}
+
+void ImportWriter::checkPlanned(const StatementEntry& entry) const
+{
+    if (m_nextRow >= m_plan.rows.size() || m_plan.rows[m_nextRow].amount != entry.amount)
+        throw AppError(ErrorNumber::OperationNotAllowed,
+                       QStringLiteral("Il file è cambiato dopo la lettura (riga %1): nulla è stato importato.").arg(entry.sourceLine));
+}
+
+void ImportWriter::write(const std::vector<StatementEntry>& batch)
+{
+    for (const StatementEntry& entry : batch) {
+        checkPlanned(entry);
+        const size_t row = m_nextRow++;
+        if (!m_plan.rows[row].ticked)
+            continue;
+        const MovementIdentity& identity = m_plan.identities[row];
+        bindDate(m_insert, DateSlot, entry.bookingDate);
+        bindDate(m_insert, ValueDateSlot, entry.valueDate);
+        m_insert.bind(TextSlot, entry.text).bind(AmountSlot, amountOfCents(entry.amount));
+        m_insert.bind(KeySlot, identityKey(entry.bankReference, entry.amount, identity));
+        m_insert.bind(FingerprintSlot, fingerprintText(identity.fingerprint));
+        m_insert.run();
+        ++m_result.written;
+        m_result.total += entry.amount;
+        if (m_progress && m_result.written % RowsBetweenProgress == 0 && !m_progress(m_result.written, m_toWrite))
+            throw QueryCancelled();
+    }
+}
+
+ImportResult ImportWriter::finish()
+{
+    if (m_nextRow != m_plan.rows.size())
+        throw AppError(ErrorNumber::OperationNotAllowed, QStringLiteral("Il file è cambiato dopo la lettura: nulla è stato importato."));
+    PreparedStatement totals = m_db.prepare(QStringLiteral("update Importazioni set Righe = ?, Totale = ? where ImportazioneID = ?"));
+    totals.bind(1, qint64(m_result.written)).bind(2, amountOfCents(m_result.total)).bind(3, m_result.importId);
+    totals.run();
+    m_work.commit();
+    return m_result;
+}
 
 ImportResult writeImport(SqliteConnection& db, const ImportSource& source, const std::vector<StatementEntry>& entries,
                          const ImportPlan& plan, const ImportProgress& progress)
 {
-    Q_ASSERT(entries.size() == plan.rows.size() && entries.size() == plan.identities.size());
-    const QString now = FormattaData(QDateTime::currentDateTime());
-    const qint64 toWrite = plan.tickedCount();
-    SavepointTransaction work = db.beginWork();
-    ImportResult result;
-    result.importId = insertImportRecord(db, source, plan.accountId, now);
-    PreparedStatement insert = db.prepare(QStringLiteral(
-        "insert into Pagamenti (ANAGRAFICAID, DataPagamento, DataValuta, Causale, Importo, NotePagamento, DateTimeCreated, "
-        "ImportazioneID, IdentitaImport, ImprontaImport) values (?, ?, ?, ?, ?, '', ?, ?, ?, ?)"));
-    insert.bind(1, plan.accountId).bind(6, now).bind(7, result.importId);
-    for (size_t row = 0; row < entries.size(); ++row) {
-        if (!plan.rows[row].ticked)
-            continue;
-        const StatementEntry& entry = entries[row];
-        const MovementIdentity& identity = plan.identities[row];
-        insert.bind(2, storedDate(entry.bookingDate)).bind(3, storedDate(entry.valueDate)).bind(4, entry.text);
-        insert.bind(5, amountOfCents(entry.amount)).bind(8, identityKey(entry, identity)).bind(9, fingerprintText(identity.fingerprint));
-        insert.run();
-        ++result.written;
-        result.total += entry.amount;
-        if (progress && result.written % RowsBetweenProgress == 0 && !progress(result.written, toWrite))
-            throw QueryCancelled();
-    }
-    PreparedStatement totals = db.prepare(QStringLiteral("update Importazioni set Righe = ?, Totale = ? where ImportazioneID = ?"));
-    totals.bind(1, qint64(result.written)).bind(2, amountOfCents(result.total)).bind(3, result.importId);
-    totals.run();
-    work.commit();
-    return result;
+    ImportWriter writer(db, source, plan, progress);
+    writer.write(entries);
+    return writer.finish();
 }

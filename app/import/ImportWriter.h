@@ -2,13 +2,12 @@
 // Writes the ticked rows of a plan into the account, all in one unit of
 // work together with the record of the import that can undo them: either
 // every row is there afterwards or none is.
+#include "core/SqliteConnection.h"
 #include "import/ImportPlan.h"
 
 #include <QString>
 
 #include <functional>
-
-class SqliteConnection;
 
 struct ImportSource {
     QString fileName;  // as shown in the list of imports, without the folder
@@ -27,7 +26,32 @@ struct ImportResult {
 // nothing written.
 using ImportProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// Raises when the database refuses the work (nothing is written then).
+// The rows of the planned file handed over again in file order, a batch at a
+// time (a large file read a second time rather than kept). Each method raises
+// when the database refuses the work or the rows are not those planned;
+// nothing is written then.
+class ImportWriter {
+public:
+    ImportWriter(SqliteConnection& db, const ImportSource& source, const ImportPlan& plan, ImportProgress progress = {});
+    void write(const std::vector<StatementEntry>& batch);
+    ImportResult finish();
+
+private:
+    void checkPlanned(const StatementEntry& entry) const;
+
+    SqliteConnection& m_db;
+    const ImportPlan& m_plan;
+    ImportProgress m_progress;
+    LargerPageCache m_cache;
+    SavepointTransaction m_work;
+    qint64 m_toWrite;
+    QByteArray m_now;
+    ImportResult m_result;
+    PreparedStatement m_insert;
+    size_t m_nextRow = 0;
+};
+
+// Writes rows held whole (the import window's).
 ImportResult writeImport(SqliteConnection& db, const ImportSource& source, const std::vector<StatementEntry>& entries,
                          const ImportPlan& plan, const ImportProgress& progress = {});
 
