@@ -13,8 +13,29 @@ constexpr int RowsBetweenProgress = 4096;
 constexpr qint64 WriteCacheKiB = 16 * 1024;
 const QByteArray StoredTime = QByteArrayLiteral(" 00:00:00");
 
-// Columns of the insert, as its marks stand.
-enum InsertSlot { AccountSlot = 1, DateSlot, ValueDateSlot, TextSlot, AmountSlot, CreatedSlot, ImportSlot, KeySlot, FingerprintSlot };
+// Rows one insert statement writes: far fewer statements to run, each
+// with its own bookkeeping, for a long series of rows.
+constexpr int RowsPerInsert = 64;
+// The insert's marks: those every row shares, then each row's own.
+enum SharedSlot { AccountSlot = 1, CreatedSlot, ImportSlot, FirstRowSlot };
+enum RowColumn { DateColumn, ValueDateColumn, TextColumn, AmountColumn, KeyColumn, FingerprintColumn, RowColumns };
+
+PreparedStatement prepareInsert(SqliteConnection& db, int rows)
+{
+    QString sql = QStringLiteral(
+        "insert into Pagamenti (ANAGRAFICAID, DataPagamento, DataValuta, Causale, Importo, NotePagamento, DateTimeCreated, "
+        "ImportazioneID, IdentitaImport, ImprontaImport) values ");
+    const auto mark = [](int slot) { return QStringLiteral("?") + QString::number(slot); };
+    for (int row = 0; row < rows; ++row) {
+        const int first = FirstRowSlot + row * RowColumns;
+        sql += (row > 0 ? QStringLiteral(", (") : QStringLiteral("(")) + mark(AccountSlot);
+        for (int column = DateColumn; column <= AmountColumn; ++column)
+            sql += QStringLiteral(", ") + mark(first + column);
+        sql += QStringLiteral(", '', ") + mark(CreatedSlot) + QStringLiteral(", ") + mark(ImportSlot);
+        sql += QStringLiteral(", ") + mark(first + KeyColumn) + QStringLiteral(", ") + mark(first + FingerprintColumn) + QStringLiteral(")");
+    }
+    return db.prepare(sql);
+}
 
 qint64 insertImportRecord(SqliteConnection& db, const ImportSource& source, qint64 accountId, const QByteArray& now)
 {
@@ -34,6 +55,17 @@ void bindDate(PreparedStatement& insert, int slot, const QDate& date)
     else
         insert.bindNull(slot);
 }
+
+// One row's own values into the marks of the index-th row of an insert.
+void bindRow(PreparedStatement& insert, int index, const StatementEntry& entry, const MovementIdentity& identity)
+{
+    const int first = FirstRowSlot + index * RowColumns;
+    bindDate(insert, first + DateColumn, entry.bookingDate);
+    bindDate(insert, first + ValueDateColumn, entry.valueDate);
+    insert.bind(first + TextColumn, entry.text).bind(first + AmountColumn, amountOfCents(entry.amount));
+    insert.bind(first + KeyColumn, identityKey(entry.bankReference, entry.amount, identity));
+    insert.bind(first + FingerprintColumn, fingerprintText(identity.fingerprint));
+}
 }  // namespace
 
 QString storedDate(const QDate& date) { return QString::fromLatin1(storedDateBytes(date)); }
@@ -43,13 +75,28 @@ double amountOfCents(Cents amount) { return double(amount) / CentsPerUnit; }
 ImportWriter::ImportWriter(SqliteConnection& db, const ImportSource& source, const ImportPlan& plan, ImportProgress progress)
     : m_db(db), m_plan(plan), m_progress(std::move(progress)), m_cache(db, WriteCacheKiB), m_work(db.beginWork()),
       m_toWrite(plan.tickedCount()), m_now(FormattaData(QDateTime::currentDateTime()).toUtf8()),
-      m_insert(db.prepare(QStringLiteral(
-          "insert into Pagamenti (ANAGRAFICAID, DataPagamento, DataValuta, Causale, Importo, NotePagamento, DateTimeCreated, "
-          "ImportazioneID, IdentitaImport, ImprontaImport) values (?, ?, ?, ?, ?, '', ?, ?, ?, ?)")))
+      m_insertMany(prepareInsert(db, RowsPerInsert)), m_insertOne(prepareInsert(db, 1))
 {
     Q_ASSERT(plan.rows.size() == plan.identities.size());
     m_result.importId = insertImportRecord(db, source, plan.accountId, m_now);
-    m_insert.bind(AccountSlot, plan.accountId).bindUtf8(CreatedSlot, m_now).bind(ImportSlot, m_result.importId);
+    for (PreparedStatement* insert : {&m_insertMany, &m_insertOne})
+        insert->bind(AccountSlot, plan.accountId).bindUtf8(CreatedSlot, m_now).bind(ImportSlot, m_result.importId);
+    m_pending.reserve(RowsPerInsert);
+}
+
+void ImportWriter::writePending()
+{
+    if (m_pending.size() == size_t(RowsPerInsert)) {
+        for (int index = 0; index < RowsPerInsert; ++index)
+            bindRow(m_insertMany, index, m_pending[size_t(index)].first, m_plan.identities[m_pending[size_t(index)].second]);
+        m_insertMany.run();
+    } else {
+        for (const auto& [entry, row] : m_pending) {
+            bindRow(m_insertOne, 0, entry, m_plan.identities[row]);
+            m_insertOne.run();
+        }
+    }
+    m_pending.clear();
 }
 
 void ImportWriter::checkPlanned(const StatementEntry& entry) const
@@ -66,13 +113,9 @@ void ImportWriter::write(const std::vector<StatementEntry>& batch)
         const size_t row = m_nextRow++;
         if (!m_plan.rows[row].ticked)
             continue;
-        const MovementIdentity& identity = m_plan.identities[row];
-        bindDate(m_insert, DateSlot, entry.bookingDate);
-        bindDate(m_insert, ValueDateSlot, entry.valueDate);
-        m_insert.bind(TextSlot, entry.text).bind(AmountSlot, amountOfCents(entry.amount));
-        m_insert.bind(KeySlot, identityKey(entry.bankReference, entry.amount, identity));
-        m_insert.bind(FingerprintSlot, fingerprintText(identity.fingerprint));
-        m_insert.run();
+        m_pending.emplace_back(entry, row);
+        if (m_pending.size() == size_t(RowsPerInsert))
+            writePending();
         ++m_result.written;
         m_result.total += entry.amount;
         if (m_progress && m_result.written % RowsBetweenProgress == 0 && !m_progress(m_result.written, m_toWrite))
@@ -84,6 +127,7 @@ ImportResult ImportWriter::finish()
 {
     if (m_nextRow != m_plan.rows.size())
         throw AppError(ErrorNumber::OperationNotAllowed, QStringLiteral("Il file è cambiato dopo la lettura: nulla è stato importato."));
+    writePending();
     PreparedStatement totals = m_db.prepare(QStringLiteral("update Importazioni set Righe = ?, Totale = ? where ImportazioneID = ?"));
     totals.bind(1, qint64(m_result.written)).bind(2, amountOfCents(m_result.total)).bind(3, m_result.importId);
     totals.run();

@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 struct ImportSource {
     QString fileName;  // as shown in the list of imports, without the folder
@@ -38,6 +40,7 @@ public:
 
 private:
     void checkPlanned(const StatementEntry& entry) const;
+    void writePending();
 
     SqliteConnection& m_db;
     const ImportPlan& m_plan;
@@ -47,7 +50,9 @@ private:
     qint64 m_toWrite;
     QByteArray m_now;
     ImportResult m_result;
-    PreparedStatement m_insert;
+    PreparedStatement m_insertMany;  // a full group of rows at once
+    PreparedStatement m_insertOne;   // the rows after the last full group
+    std::vector<std::pair<StatementEntry, size_t>> m_pending;  // rows and their index in the plan
     size_t m_nextRow = 0;
 };
 
