@@ -125,18 +125,20 @@ private:
 };
 
 // For its lifetime SQLite keeps up to `kib` KiB of the database's pages in
-// memory rather than its default: a long series of inserts into indexed
-// tables then reads and writes far fewer pages.
-class LargerPageCache {
+// memory rather than its default, and each statement's own undo record in
+// memory rather than in a temporary file: a long series of inserts into
+// indexed tables then reads and writes far fewer pages.
+class BulkWriteSettings {
 public:
-    LargerPageCache(SqliteConnection& connection, qint64 kib);
-    ~LargerPageCache();
-    LargerPageCache(const LargerPageCache&) = delete;
-    LargerPageCache& operator=(const LargerPageCache&) = delete;
+    BulkWriteSettings(SqliteConnection& connection, qint64 cacheKiB);
+    ~BulkWriteSettings();
+    BulkWriteSettings(const BulkWriteSettings&) = delete;
+    BulkWriteSettings& operator=(const BulkWriteSettings&) = delete;
 
 private:
     SqliteConnection& m_connection;
-    qint64 m_previous;  // as the pragma gives it: pages, or KiB when negative
+    qint64 m_previousCache;  // as the pragma gives it: pages, or KiB when negative
+    qint64 m_previousTempStore;
 };
 
 // For its lifetime the connection runs queries that can only read: an

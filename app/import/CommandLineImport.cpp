@@ -187,6 +187,7 @@ QString importInto(SqliteConnection& db, const Options& options)
 {
     // Everything, the schema's own upgrade included, is one unit of work:
     // a refusal or a dry run leaves the database as it was.
+    const BulkWriteSettings settings = importWriteSettings(db);
     SavepointTransaction work = db.beginWork();
     AggiornaDatabase();
     std::optional<TabularMapping> mapping;

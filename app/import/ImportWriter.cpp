@@ -68,12 +68,14 @@ void bindRow(PreparedStatement& insert, int index, const StatementEntry& entry, 
 }
 }  // namespace
 
+BulkWriteSettings importWriteSettings(SqliteConnection& db) { return BulkWriteSettings(db, WriteCacheKiB); }
+
 QString storedDate(const QDate& date) { return QString::fromLatin1(storedDateBytes(date)); }
 
 double amountOfCents(Cents amount) { return double(amount) / CentsPerUnit; }
 
 ImportWriter::ImportWriter(SqliteConnection& db, const ImportSource& source, const ImportPlan& plan, ImportProgress progress)
-    : m_db(db), m_plan(plan), m_progress(std::move(progress)), m_cache(db, WriteCacheKiB), m_work(db.beginWork()),
+    : m_db(db), m_plan(plan), m_progress(std::move(progress)), m_settings(importWriteSettings(db)), m_work(db.beginWork()),
       m_toWrite(plan.tickedCount()), m_now(FormattaData(QDateTime::currentDateTime()).toUtf8()),
       m_insertMany(prepareInsert(db, RowsPerInsert)), m_insertOne(prepareInsert(db, 1))
 {

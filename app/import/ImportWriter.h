@@ -45,7 +45,7 @@ private:
     SqliteConnection& m_db;
     const ImportPlan& m_plan;
     ImportProgress m_progress;
-    LargerPageCache m_cache;
+    BulkWriteSettings m_settings;
     SavepointTransaction m_work;
     qint64 m_toWrite;
     QByteArray m_now;
@@ -55,6 +55,12 @@ private:
     std::vector<std::pair<StatementEntry, size_t>> m_pending;  // rows and their index in the plan
     size_t m_nextRow = 0;
 };
+
+// The database's settings for writing an import (see BulkWriteSettings). The
+// writer makes them itself; work that holds the writer in a transaction of
+// its own makes them before it begins, since SQLite fixes where the undo
+// records go when a transaction begins.
+BulkWriteSettings importWriteSettings(SqliteConnection& db);
 
 // Writes rows held whole (the import window's).
 ImportResult writeImport(SqliteConnection& db, const ImportSource& source, const std::vector<StatementEntry>& entries,
