@@ -12,6 +12,12 @@ bool isAmountField(const QString& fieldName) { return fieldName.startsWith(QLati
 
 QString moneyText(double value) { return QLocale().toString(value, 'f', MoneyDecimals); }
 
+QString italianMoneyText(double value)
+{
+    static const QLocale italian(QLocale::Italian, QLocale::Italy);
+    return italian.toString(value, 'f', MoneyDecimals);
+}
+
 std::optional<double> storedMoney(const QVariant& value)
 {
     double number = 0;

@@ -8,6 +8,9 @@
 
 bool isAmountField(const QString& fieldName);
 QString moneyText(double value);
+// The same in the program's Italian form whatever the process's locale
+// ("-1.234,50"), for text that leaves the windows (the command line).
+QString italianMoneyText(double value);
 // A stored amount (a number, or text with a decimal point) as money; none
 // for anything else, which is then shown as it is.
 std::optional<QString> moneyCellText(const QVariant& value);

@@ -5,11 +5,24 @@
 
 #include <QXmlStreamReader>
 
+#include <cstring>
 #include <vector>
 
 namespace {
 constexpr int DeepestElement = 64;      // camt nests a dozen levels; deeper is an attack or damage
 const QString NoReference = QStringLiteral("NOTPROVIDED");
+// The elements whose children the reader tells apart; any other is kept on
+// the path as nameless, so that no element's name is copied.
+constexpr const char* ParentNames[] = {"BkToCstmrStmt", "BkToCstmrAcctRpt", "BkToCstmrDbtCdtNtfctn", "Id", "Acct", "Othr",
+                                       "CdOrPrtry", "Bal", "Dt", "Ntry", "BookgDt", "ValDt", "Refs", "RmtInf", "Dbtr", "Cdtr", "Pty"};
+
+const char* parentName(QStringView name)
+{
+    for (const char* known : ParentNames)
+        if (name == QLatin1StringView(known))
+            return known;
+    return nullptr;
+}
 
 struct EntryParts {
     StatementEntry entry;
@@ -69,7 +82,11 @@ private:
 
     bool parentIs(const char* name, int up = 1) const
     {
-        return int(m_path.size()) > up - 1 && m_path[m_path.size() - size_t(up)] == QLatin1StringView(name);
+        Q_ASSERT(parentName(QString::fromLatin1(name)));
+        if (int(m_path.size()) <= up - 1)
+            return false;
+        const char* parent = m_path[m_path.size() - size_t(up)];
+        return parent && std::strcmp(parent, name) == 0;
     }
 
     QString leafText()
@@ -107,7 +124,7 @@ private:
         } else if (m_entry ? entryLeaf(name) : (m_balance ? balanceLeaf(name) : statementLeaf(name))) {
             return;  // the leaf's end tag was read with its text
         }
-        m_path.push_back(name.toString());
+        m_path.push_back(parentName(name));
     }
 
     void endElement()
@@ -282,7 +299,7 @@ private:
     QXmlStreamReader m_xml;
     ReadContext& m_context;
     StatementFile m_file;
-    std::vector<QString> m_path;
+    std::vector<const char*> m_path;  // entries of ParentNames, or null
     bool m_inStatement = false;
     std::optional<EntryParts> m_entry;
     std::optional<BalanceParts> m_balance;

@@ -10,6 +10,7 @@
 #include "import/ImportHistory.h"
 #include "import/ImportPlan.h"
 #include "import/SavedMappings.h"
+#include "import/ImportWriter.h"
 #include "import/StatementForImport.h"
 
 #include <QFileInfo>
@@ -120,15 +121,14 @@ std::pair<const AccountStatement*, qint64> chooseAccount(SqliteConnection& db, c
     return {chosen, *account};
 }
 
-QString summary(const Options& options, const ImportPlan& plan, const std::vector<StatementEntry>& entries,
-                const std::optional<RecordedImport>& earlier)
+QString summary(const Options& options, const ImportPlan& plan, const std::optional<RecordedImport>& earlier)
 {
     QString line = QStringLiteral("%1: %2 nuovi, %3 già presenti, %4 possibili doppioni esclusi, totale %5 €")
                        .arg(QFileInfo(options.file).fileName())
                        .arg(plan.tickedCount())
                        .arg(plan.count(RowState::Present))
                        .arg(plan.count(RowState::PossibleDuplicate))
-                       .arg(moneyText(amountOfCents(plan.tickedTotal(entries))));
+                       .arg(italianMoneyText(amountOfCents(plan.tickedTotal())));
     if (earlier)
         line += QStringLiteral("; file già importato il %1").arg(earlier->time.toString(QStringLiteral("dd/MM/yyyy 'alle' HH:mm")));
     if (options.dryRun)
@@ -136,10 +136,58 @@ QString summary(const Options& options, const ImportPlan& plan, const std::vecto
     return line;
 }
 
+// The file's movements pass twice in batches: once to plan, once to write. A
+// tabular file, which may hold a million rows, is read a second time rather
+// than kept; the other formats keep theirs from the one reading.
+class Import {
+public:
+    Import(SqliteConnection& db, const Options& options) : m_db(db), m_options(options), m_streamed(isTabularFile(options.file)) {}
+
+    StatementForImport read(const std::optional<TabularMapping>& mapping)
+    {
+        EntryStream stream;
+        if (m_streamed)
+            stream = {[this](size_t, std::vector<StatementEntry>&& batch) { m_planner->add(batch); },
+                      [this] { m_planner.emplace(); }};
+        StatementForImport read = readForImport(m_db, m_options.file, mapping, {}, stream);
+        if (read.error)
+            throw Refusal{read.error->message};
+        return read;
+    }
+
+    ImportPlan plan(const AccountStatement& statement, qint64 account)
+    {
+        if (!m_streamed)
+            m_planner->add(statement.entries);
+        return std::move(*m_planner).plan(m_db, account);
+    }
+
+    void write(const StatementForImport& read, const ImportSource& source, const AccountStatement& statement, const ImportPlan& plan)
+    {
+        ImportWriter writer(m_db, source, plan);
+        if (!m_streamed) {
+            writer.write(statement.entries);
+        } else if (ReadResult again = readStatementFile({read.path, read.mapping, {}, [&](size_t, std::vector<StatementEntry>&& batch) {
+                                                             writer.write(batch);
+                                                         }});
+                   again.error) {
+            throw Refusal{again.error->message};
+        }
+        writer.finish();
+    }
+
+private:
+    SqliteConnection& m_db;
+    const Options& m_options;
+    const bool m_streamed;
+    std::optional<ImportPlanner> m_planner{std::in_place};
+};
+
 QString importInto(SqliteConnection& db, const Options& options)
 {
     // Everything, the schema's own upgrade included, is one unit of work:
     // a refusal or a dry run leaves the database as it was.
+    const BulkWriteSettings settings = importWriteSettings(db);
     SavepointTransaction work = db.beginWork();
     AggiornaDatabase();
     std::optional<TabularMapping> mapping;
@@ -148,18 +196,17 @@ QString importInto(SqliteConnection& db, const Options& options)
         if (!mapping)
             throw Refusal{QStringLiteral("Non esiste una disposizione di colonne salvata con il nome %1.").arg(options.mapping)};
     }
-    StatementForImport read = readForImport(db, options.file, mapping);
-    if (read.error)
-        throw Refusal{read.error->message};
+    Import import(db, options);
+    const StatementForImport read = import.read(mapping);
     const auto [statement, account] = chooseAccount(db, read, options);
-    const ImportPlan plan = planImport(db, account, statement->entries);
+    const ImportPlan plan = import.plan(*statement, account);
     const ImportSource source = read.source();
     const auto earlier = findImportOfFile(db, source.fileHash);
     if (!options.dryRun && plan.tickedCount() > 0)
-        writeImport(db, source, statement->entries, plan);
+        import.write(read, source, *statement, plan);
     if (!options.dryRun)
         work.commit();
-    return summary(options, plan, statement->entries, earlier);
+    return summary(options, plan, earlier);
 }
 }  // namespace
 

@@ -3,11 +3,11 @@
 #include "core/storage/SqliteConnection.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -71,11 +71,12 @@ AccountMovements readAccountMovements(SqliteConnection& db, qint64 accountId)
 
 // Two references that do not tell the movements apart: equal, or one missing.
 bool compatibleReferences(const QString& a, const QString& b) { return a.isEmpty() || b.isEmpty() || a == b; }
+}  // namespace
 
-class Planner {
+class ImportPlanner::Matcher {
 public:
-    Planner(AccountMovements movements, const std::vector<StatementEntry>& entries, ImportPlan& plan)
-        : m_movements(std::move(movements)), m_entries(entries), m_plan(plan)
+    Matcher(AccountMovements movements, const ImportPlanner& planner, ImportPlan& plan)
+        : m_movements(std::move(movements)), m_planner(planner), m_facts(planner.m_rows), m_plan(plan)
     {
     }
 
@@ -83,13 +84,13 @@ public:
     {
         // References first: a trusted one must find its movement before a
         // fingerprint of another row could take it.
-        for (size_t row = 0; row < m_entries.size(); ++row)
+        for (size_t row = 0; row < m_facts.size(); ++row)
             if (m_plan.identities[row].referenceTrusted)
                 matchReference(row);
-        for (size_t row = 0; row < m_entries.size(); ++row)
+        for (size_t row = 0; row < m_facts.size(); ++row)
             if (m_plan.rows[row].state == RowState::New)
                 matchFingerprint(row);
-        for (size_t row = 0; row < m_entries.size(); ++row)
+        for (size_t row = 0; row < m_facts.size(); ++row)
             if (m_plan.rows[row].state == RowState::New)
                 findResemblance(row);
         for (PlannedRow& row : m_plan.rows)
@@ -97,25 +98,39 @@ public:
     }
 
 private:
+    const QString& referenceOf(size_t row) const
+    {
+        static const QString none;
+        const qint32 index = m_facts[row].referenceIndex;
+        return index == NoReference ? none : m_planner.m_references[size_t(index)];
+    }
+
+    void mark(size_t row, RowState state, qint64 id)
+    {
+        PlannedRow& planned = m_plan.rows[row];
+        planned.state = state;
+        planned.movementId = id;
+    }
+
     void markPresent(size_t row, qint64 id)
     {
-        m_plan.rows[row] = {RowState::Present, false, id};
+        mark(row, RowState::Present, id);
         m_used.insert(id);
     }
 
     void matchReference(size_t row)
     {
-        const auto found = m_movements.byTrustedKey.constFind(identityKey(m_entries[row], m_plan.identities[row]));
+        const auto found = m_movements.byTrustedKey.constFind(identityKey(referenceOf(row), m_facts[row].amount, m_plan.identities[row]));
         if (found != m_movements.byTrustedKey.cend() && !m_used.contains(*found))
             markPresent(row, *found);
     }
 
     void matchFingerprint(size_t row)
     {
-        const auto [first, last] = m_movements.byFingerprint.equal_range(m_plan.identities[row].fingerprint);
+        const auto [first, last] = m_movements.byFingerprint.equal_range(m_facts[row].fingerprint);
         for (auto candidate = first; candidate != last; ++candidate) {
             const IdentifiedMovement& movement = candidate->second;
-            if (!m_used.contains(movement.id) && compatibleReferences(movement.reference, m_entries[row].bankReference)) {
+            if (!m_used.contains(movement.id) && compatibleReferences(movement.reference, referenceOf(row))) {
                 markPresent(row, movement.id);
                 return;
             }
@@ -126,30 +141,66 @@ private:
     // no row has claimed.
     void findResemblance(size_t row)
     {
-        const StatementEntry& entry = m_entries[row];
-        const qint64 day = entry.bookingDate.toJulianDay();
+        const RowFacts& facts = m_facts[row];
         const auto& sorted = m_movements.byAmountAndDay;
-        auto candidate = std::lower_bound(sorted.begin(), sorted.end(), DatedAmount{entry.amount, day - PossibleDuplicateDays, 0});
+        auto candidate = std::lower_bound(sorted.begin(), sorted.end(), DatedAmount{facts.amount, facts.day - PossibleDuplicateDays, 0});
         qint64 nearest = 0;
         qint64 nearestDistance = PossibleDuplicateDays + 1;
-        for (; candidate != sorted.end() && candidate->amount == entry.amount && candidate->day <= day + PossibleDuplicateDays;
+        for (; candidate != sorted.end() && candidate->amount == facts.amount && candidate->day <= facts.day + PossibleDuplicateDays;
              ++candidate) {
-            const qint64 distance = std::abs(candidate->day - day);
+            const qint64 distance = std::abs(candidate->day - facts.day);
             if (distance < nearestDistance && !m_used.contains(candidate->id)) {
                 nearest = candidate->id;
                 nearestDistance = distance;
             }
         }
         if (nearest != 0)
-            m_plan.rows[row] = {RowState::PossibleDuplicate, false, nearest};
+            mark(row, RowState::PossibleDuplicate, nearest);
     }
 
     const AccountMovements m_movements;
-    const std::vector<StatementEntry>& m_entries;
+    const ImportPlanner& m_planner;
+    const std::vector<RowFacts>& m_facts;
     ImportPlan& m_plan;
     std::unordered_set<qint64> m_used;
 };
-}  // namespace
+
+void ImportPlanner::add(const std::vector<StatementEntry>& batch)
+{
+    for (const StatementEntry& entry : batch) {
+        qint32 reference = NoReference;
+        if (!entry.bankReference.isEmpty()) {
+            auto slot = m_referenceIndex.find(entry.bankReference);
+            if (slot == m_referenceIndex.end()) {
+                Q_ASSERT(m_references.size() < size_t(std::numeric_limits<qint32>::max()));
+                slot = m_referenceIndex.insert(entry.bankReference, qint32(m_references.size()));
+                m_references.push_back(entry.bankReference);
+                m_referenceUses.push_back(0);
+            }
+            reference = *slot;
+            ++m_referenceUses[size_t(reference)];
+        }
+        m_rows.push_back({m_fingerprints->next(entry), reference, entry.bookingDate.toJulianDay(), entry.amount});
+    }
+}
+
+ImportPlan ImportPlanner::plan(SqliteConnection& db, qint64 accountId) &&
+{
+    ImportPlan plan;
+    plan.accountId = accountId;
+    plan.identities.reserve(m_rows.size());
+    plan.rows.reserve(m_rows.size());
+    for (const RowFacts& facts : m_rows) {
+        // A reference the file repeats is not trusted alone.
+        const bool trusted = facts.referenceIndex != NoReference && m_referenceUses[size_t(facts.referenceIndex)] == 1;
+        plan.identities.push_back({facts.fingerprint, trusted});
+        plan.rows.push_back({RowState::New, false, 0, facts.amount});
+    }
+    m_referenceIndex.clear();
+    m_fingerprints.reset();  // its counts are no longer needed
+    Matcher(readAccountMovements(db, accountId), *this, plan).run();
+    return plan;
+}
 
 int ImportPlan::count(RowState state) const
 {
@@ -161,24 +212,20 @@ int ImportPlan::tickedCount() const
     return int(std::count_if(rows.begin(), rows.end(), [](const PlannedRow& row) { return row.ticked; }));
 }
 
-Cents ImportPlan::tickedTotal(const std::vector<StatementEntry>& entries) const
+Cents ImportPlan::tickedTotal() const
 {
-    Q_ASSERT(entries.size() == rows.size());
     Cents total = 0;
-    for (size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].ticked)
-            total += entries[row].amount;
+    for (const PlannedRow& row : rows)
+        if (row.ticked)
+            total += row.amount;
     return total;
 }
 
 ImportPlan planImport(SqliteConnection& db, qint64 accountId, const std::vector<StatementEntry>& entries)
 {
-    ImportPlan plan;
-    plan.accountId = accountId;
-    plan.identities = identitiesOf(entries);
-    plan.rows.resize(entries.size());
-    Planner(readAccountMovements(db, accountId), entries, plan).run();
-    return plan;
+    ImportPlanner planner;
+    planner.add(entries);
+    return std::move(planner).plan(db, accountId);
 }
 
 Cents accountBalanceBefore(SqliteConnection& db, qint64 accountId, const QDate& before)

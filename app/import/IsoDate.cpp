@@ -7,6 +7,7 @@
 namespace {
 constexpr qsizetype IsoDateLength = 10;      // yyyy-mm-dd
 constexpr qsizetype CompactDateLength = 8;   // yyyymmdd
+constexpr int LargestFourDigitYear = 9999;
 
 QDate dateOf(QByteArrayView year, QByteArrayView month, QByteArrayView day)
 {
@@ -31,4 +32,23 @@ QDate parseCompactDate(QByteArrayView text)
     if (text.size() < CompactDateLength)
         return {};
     return dateOf(text.sliced(0, 4), text.sliced(4, 2), text.sliced(6, 2));
+}
+
+QByteArray isoDateText(const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 0 || year > LargestFourDigitYear)
+        return date.toString(Qt::ISODate).toLatin1();
+    QByteArray text(IsoDateLength, '-');
+    const auto put = [&](qsizetype at, int value, int digits) {
+        for (qsizetype i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    put(5, month, 2);
+    put(8, day, 2);
+    return text;
 }

@@ -1,91 +1,99 @@
 #include "import/MovementIdentity.h"
 
-#include <QCryptographicHash>
+#include "import/IsoDate.h"
+
 #include <QHash>
 
 #include <algorithm>
-#include <limits>
-#include <numeric>
 #include <cassert>
 
 namespace {
-const QChar FieldSeparator(0x1F);  // cannot occur in a normalised text or a reference
+constexpr char FieldSeparator = 0x1F;  // cannot occur in a normalised text or a reference
 constexpr auto TextEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
-
-// Text as different downloads of the same movement may space or case it.
-QString normalisedText(const QString& text)
-{
-    return text.normalized(QString::NormalizationForm_C).simplified().toCaseFolded();
-}
-
-// What makes two rows identical for the occurrence counter.
-QString rowContent(const StatementEntry& entry)
-{
-    return entry.bookingDate.toString(Qt::ISODate) + FieldSeparator + QString::number(entry.amount) + FieldSeparator
-        + normalisedText(entry.text);
-}
-
-Fingerprint fingerprintOf(const QString& content, int occurrence)
-{
-    const QByteArray digest =
-        QCryptographicHash::hash((content + FieldSeparator + QString::number(occurrence)).toUtf8(), QCryptographicHash::Sha256);
-    Fingerprint fingerprint;
-    std::copy_n(digest.constData(), fingerprint.size(), fingerprint.begin());
-    return fingerprint;
-}
-
-// Rows of identical content, told apart by two independent 64-bit hashes
-// of it: a large file is counted without keeping every row's text.
-struct ContentKey {
-    size_t first;
-    size_t second;
-    auto operator<=>(const ContentKey&) const = default;
-};
 constexpr size_t FirstSeed = 0x243F6A8885A308D3u;
 constexpr size_t SecondSeed = 0x13198A2E03707344u;
+constexpr size_t FirstSlots = 1024;  // a power of two
+constexpr size_t FullPerFour = 3;    // the table grows when three quarters are used
 
-// For each row, how many rows of the same content come before it.
-std::vector<int> occurrencesOf(const std::vector<StatementEntry>& entries)
+bool isAsciiSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// Text as different downloads of the same movement may space or case it,
+// appended as UTF-8. Plain ASCII text, the common case, takes a direct path
+// that gives the same bytes.
+void appendNormalisedText(QByteArray& to, const QString& text)
 {
-    std::vector<ContentKey> keys;
-    keys.reserve(entries.size());
-    for (const StatementEntry& entry : entries) {
-        const QString content = rowContent(entry);
-        keys.push_back({qHash(content, FirstSeed), qHash(content, SecondSeed)});
+    if (!std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        to += text.normalized(QString::NormalizationForm_C).simplified().toCaseFolded().toUtf8();
+        return;
     }
-    assert(entries.size() <= std::numeric_limits<quint32>::max());
-    std::vector<quint32> order(entries.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
-    std::vector<int> occurrences(entries.size(), 0);
-    for (size_t i = 1; i < order.size(); ++i)
-        if (keys[order[i]] == keys[order[i - 1]])
-            occurrences[order[i]] = occurrences[order[i - 1]] + 1;
-    return occurrences;
+    bool pendingSpace = false;
+    const qsizetype start = to.size();
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isAsciiSpace(u)) {
+            pendingSpace = to.size() > start;
+            continue;
+        }
+        if (pendingSpace)
+            to += ' ';
+        pendingSpace = false;
+        to += char(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+    }
 }
 }  // namespace
 
-Fingerprint movementFingerprint(const StatementEntry& entry, int occurrence)
+FingerprintCounter::FingerprintCounter() : m_slots(FirstSlots) {}
+
+Fingerprint FingerprintCounter::next(const StatementEntry& entry)
 {
-    assert(occurrence >= 0);
-    return fingerprintOf(rowContent(entry), occurrence);
+    m_content.clear();
+    m_content += isoDateText(entry.bookingDate);
+    m_content += FieldSeparator;
+    m_content += QByteArray::number(entry.amount);
+    m_content += FieldSeparator;
+    appendNormalisedText(m_content, entry.text);
+    const quint32 occurrence = countContent();
+    m_digest.reset();
+    m_digest.addData(m_content);
+    m_digest.addData(QByteArrayView(&FieldSeparator, 1));
+    m_digest.addData(QByteArray::number(occurrence));
+    const QByteArrayView digest = m_digest.resultView();
+    Fingerprint fingerprint;
+    std::copy_n(digest.data(), fingerprint.size(), fingerprint.begin());
+    return fingerprint;
 }
 
-std::vector<MovementIdentity> identitiesOf(const std::vector<StatementEntry>& entries)
+quint32 FingerprintCounter::countContent()
 {
-    QHash<QString, int> referenceUses;
-    for (const StatementEntry& entry : entries)
-        if (!entry.bankReference.isEmpty())
-            ++referenceUses[entry.bankReference];
-    const std::vector<int> occurrences = occurrencesOf(entries);
-    std::vector<MovementIdentity> identities;
-    identities.reserve(entries.size());
-    for (size_t row = 0; row < entries.size(); ++row) {
-        const StatementEntry& entry = entries[row];
-        const bool trusted = !entry.bankReference.isEmpty() && referenceUses.value(entry.bankReference) == 1;
-        identities.push_back({movementFingerprint(entry, occurrences[row]), trusted});
+    const quint64 first = qHash(QByteArrayView(m_content), FirstSeed);
+    const auto second = quint32(qHash(QByteArrayView(m_content), SecondSeed));
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = first & mask;; at = (at + 1) & mask) {
+        Slot& slot = m_slots[at];
+        if (slot.seen == 0) {
+            slot = {first, second, 1};
+            if (++m_used * 4 > m_slots.size() * FullPerFour)
+                grow();
+            return 0;
+        }
+        if (slot.first == first && slot.second == second)
+            return slot.seen++;
     }
-    return identities;
+}
+
+void FingerprintCounter::grow()
+{
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.seen == 0)
+            continue;
+        size_t at = slot.first & mask;
+        while (m_slots[at].seen != 0)
+            at = (at + 1) & mask;
+        m_slots[at] = slot;
+    }
 }
 
 QString fingerprintText(const Fingerprint& fingerprint)
@@ -103,19 +111,20 @@ std::optional<Fingerprint> fingerprintFromText(const QString& text)
     return fingerprint;
 }
 
-QString identityKey(const StatementEntry& entry, const MovementIdentity& identity)
+QString identityKey(const QString& reference, Cents amount, const MovementIdentity& identity)
 {
-    if (entry.bankReference.isEmpty())
+    const QChar separator = QLatin1Char(FieldSeparator);
+    if (reference.isEmpty())
         return QStringLiteral("F:") + fingerprintText(identity.fingerprint);
     if (identity.referenceTrusted)
-        return QStringLiteral("B:") + entry.bankReference + FieldSeparator + QString::number(entry.amount);
-    return QStringLiteral("R:") + entry.bankReference + FieldSeparator + fingerprintText(identity.fingerprint);
+        return QStringLiteral("B:") + reference + separator + QString::number(amount);
+    return QStringLiteral("R:") + reference + separator + fingerprintText(identity.fingerprint);
 }
 
 QString referenceOfKey(const QString& key)
 {
     if (!key.startsWith(QLatin1String("B:")) && !key.startsWith(QLatin1String("R:")))
         return QString();
-    const qsizetype end = key.lastIndexOf(FieldSeparator);
+    const qsizetype end = key.lastIndexOf(QLatin1Char(FieldSeparator));
     return end < 2 ? QString() : key.mid(2, end - 2);
 }

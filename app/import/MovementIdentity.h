@@ -7,6 +7,8 @@
 // an overlapping file finds them again as the same two.
 #include "import/Statement.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <array>
@@ -26,13 +28,32 @@ struct MovementIdentity {
     bool referenceTrusted = false;
 };
 
-// The fingerprint of a row that is preceded in its file by `occurrence`
-// rows with the same date, amount and text. Its form never changes: stored
-// fingerprints must match those of files read later.
-Fingerprint movementFingerprint(const StatementEntry& entry, int occurrence);
+// The fingerprints of a file's rows, handed over in file order: the count of
+// identical rows before each one carries on from one batch of rows to the
+// next, and is kept as 16 bytes per distinct row, not as the rows' texts.
+// The fingerprint's form never changes: stored fingerprints must match
+// those of files read later.
+class FingerprintCounter {
+public:
+    FingerprintCounter();
+    Fingerprint next(const StatementEntry& entry);
 
-// The identities of a file's rows, in their order.
-std::vector<MovementIdentity> identitiesOf(const std::vector<StatementEntry>& entries);
+private:
+    // Rows of identical content, told apart by two independent hashes of it.
+    struct Slot {
+        quint64 first = 0;
+        quint32 second = 0;
+        quint32 seen = 0;  // rows of this content so far; 0: the slot is free
+    };
+    static_assert(sizeof(Slot) == 16);
+    quint32 countContent();  // the rows of m_content's content before this one
+    void grow();
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    QByteArray m_content;
+    QCryptographicHash m_digest{QCryptographicHash::Sha256};
+};
 
 // As the database stores them: the fingerprint as 16 characters, and the
 // key kept unique within an account ("B:" reference and amount for a
@@ -40,6 +61,6 @@ std::vector<MovementIdentity> identitiesOf(const std::vector<StatementEntry>& en
 // "F:" fingerprint without a reference).
 QString fingerprintText(const Fingerprint& fingerprint);
 std::optional<Fingerprint> fingerprintFromText(const QString& text);
-QString identityKey(const StatementEntry& entry, const MovementIdentity& identity);
+QString identityKey(const QString& reference, Cents amount, const MovementIdentity& identity);
 // The bank reference a stored key carries; empty for a fingerprint key.
 QString referenceOfKey(const QString& key);

@@ -32,8 +32,20 @@ struct StatementForImport {
     ImportSource source() const;
 };
 
+// A tabular file's movements handed over while it is read, a batch at a
+// time, rather than kept (see ReadRequest::entryBatches). When the file is
+// read again with a saved layout, startOver is called first and the batches
+// begin again from its first row.
+struct EntryStream {
+    EntryBatches batches;
+    std::function<void()> startOver;
+};
+
 // Reads the file. Without a layout given, a tabular file is read with the
 // most recent saved layout for its header, and one whose columns are not
 // recognised with the first saved layout that reads it.
 StatementForImport readForImport(SqliteConnection& db, const QString& path, const std::optional<TabularMapping>& mapping,
-                                 const std::function<bool(qint64, qint64)>& progress = {});
+                                 const std::function<bool(qint64, qint64)>& progress = {}, const EntryStream& stream = {});
+// True when the file holds a table of rows (CSV or a spreadsheet), whose
+// movements can be streamed.
+bool isTabularFile(const QString& path);

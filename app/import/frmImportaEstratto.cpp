@@ -419,7 +419,7 @@ void frmImportaEstratto::showTotals()
     }
     m_lblTotali->setCaption(QStringLiteral("Da importare: %1 movimenti, totale %2 (nuovi %3, già presenti %4, possibili doppioni %5)")
                                 .arg(m_plan.tickedCount())
-                                .arg(money(m_plan.tickedTotal(statement->entries)))
+                                .arg(money(m_plan.tickedTotal()))
                                 .arg(m_plan.count(RowState::New))
                                 .arg(m_plan.count(RowState::Present))
                                 .arg(m_plan.count(RowState::PossibleDuplicate)));

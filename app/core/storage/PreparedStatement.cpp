@@ -49,6 +49,12 @@ PreparedStatement& PreparedStatement::bind(int slot, const QString& value)
     return *this;
 }
 
+PreparedStatement& PreparedStatement::bindUtf8(int slot, QByteArrayView text)
+{
+    sqlite3_bind_text64(m_statement.get(), slot, text.isNull() ? "" : text.data(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return *this;
+}
+
 PreparedStatement& PreparedStatement::bindNull(int slot)
 {
     sqlite3_bind_null(m_statement.get(), slot);

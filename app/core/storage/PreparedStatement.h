@@ -5,6 +5,7 @@
 // inserts from parsing the same text again for every row.
 #include "core/storage/SqliteHandles.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 class PreparedStatement {
@@ -18,6 +19,7 @@ public:
     PreparedStatement& bind(int slot, qint64 value);
     PreparedStatement& bind(int slot, double value);
     PreparedStatement& bind(int slot, const QString& value);  // a null text binds null
+    PreparedStatement& bindUtf8(int slot, QByteArrayView text);  // a text already in UTF-8
     PreparedStatement& bindNull(int slot);
 
     // One step: true when a row is there to read, false when the statement

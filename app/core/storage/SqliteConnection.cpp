@@ -337,6 +337,30 @@ void raiseSqliteError(sqlite3* db)
 
 QueryCancelled::QueryCancelled() : AppError(SQLITE_INTERRUPT, QStringLiteral("Operazione annullata dall'utente")) {}
 
+BulkWriteSettings::BulkWriteSettings(SqliteConnection& connection, qint64 cacheKiB) : m_connection(connection)
+{
+    const auto setting = [&](const char* name) {
+        PreparedStatement value = connection.prepare(QStringLiteral("pragma ") + QLatin1StringView(name));
+        return value.step() ? value.int64At(0) : 0;
+    };
+    m_previousCache = setting("cache_size");
+    m_previousTempStore = setting("temp_store");
+    connection.execute(QStringLiteral("pragma cache_size = %1").arg(-cacheKiB));
+    // Refused inside a transaction that already holds temporary tables: the
+    // undo records then stay where they are.
+    connection.execute(QStringLiteral("pragma temp_store = memory"));
+}
+
+BulkWriteSettings::~BulkWriteSettings()
+{
+    try {
+        m_connection.execute(QStringLiteral("pragma cache_size = %1").arg(m_previousCache));
+        m_connection.execute(QStringLiteral("pragma temp_store = %1").arg(m_previousTempStore));
+    } catch (const AppError&) {
+        // A connection that cannot take the pragmas keeps the settings: harmless.
+    }
+}
+
 LimitedChanges::LimitedChanges(SqliteConnection* connection, const QStringList& tables)
     : m_connection(connection && connection->isOpen() ? connection : nullptr),
       m_refusedBefore(m_connection ? m_connection->refusedChanges() : 0)

@@ -122,6 +122,23 @@ private:
     int m_refusedBefore;
 };
 
+// For its lifetime SQLite keeps up to `kib` KiB of the database's pages in
+// memory rather than its default, and each statement's own undo record in
+// memory rather than in a temporary file: a long series of inserts into
+// indexed tables then reads and writes far fewer pages.
+class BulkWriteSettings {
+public:
+    BulkWriteSettings(SqliteConnection& connection, qint64 cacheKiB);
+    ~BulkWriteSettings();
+    BulkWriteSettings(const BulkWriteSettings&) = delete;
+    BulkWriteSettings& operator=(const BulkWriteSettings&) = delete;
+
+private:
+    SqliteConnection& m_connection;
+    qint64 m_previousCache;  // as the pragma gives it: pages, or KiB when negative
+    qint64 m_previousTempStore;
+};
+
 // For its lifetime the connection runs queries that can only read: an
 // authorizer refuses every action but reading, SQLite's query_only guard
 // is on, and each query must be one statement that SQLite itself calls

@@ -2,6 +2,8 @@
 // named, the database next to a copy of the program.
 #include "../../support/ListFixture.h"
 
+#include "import/StatementReader.h"
+
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QJsonArray>
@@ -61,10 +63,9 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRELO_PATH), program));
     }
 
-    ProgramRun vantrelo(const QStringList& arguments) const
+    ProgramRun vantrelo(const QStringList& arguments, QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) const
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             environment.remove(QString::fromLatin1(name));
         process.setProcessEnvironment(environment);
@@ -206,4 +207,37 @@ TEST_F(CommandLine, DatabaseOfTheEarlierVersionIsUpgradedByTheImportOnly)
     EXPECT_EQ(counts(run), "32 nuovi, 0 già presenti, 0 possibili doppioni esclusi");
     EXPECT_EQ(scalar("select count(*) from Pagamenti"), "34");
     EXPECT_EQ(scalar("pragma integrity_check"), "ok");
+}
+
+// A CSV whose header has a saved layout is read again with it after the
+// detection (the movements that pass in batches start over with it), and
+// the total is written in the program's Italian form whatever the locale
+// the program runs in.
+TEST_F(CommandLine, SavedLayoutRereadsTheFileAndTheTotalIsItalianUnderTheCLocale)
+{
+    const QString csv = path(QStringLiteral("banca.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Data;Descrizione;Importo;Note\n02/04/2024;Affitto;-5.000,00;aprile\n03/04/2024;Bolletta;-592,60;gas\n");
+    file.close();
+    const ReadResult detected = readStatementFile({csv, std::nullopt, {}});
+    ASSERT_FALSE(detected.error);
+    ASSERT_TRUE(detected.mapping);
+    TabularMapping saved = *detected.mapping;
+    ASSERT_EQ(saved.roles.size(), 4u);
+    saved.roles[3] = ColumnRole::Description;  // the notes join the text
+    addAccount(1, "Conto principale", "Mario Rossi");
+    sql(QStringLiteral("insert into MappatureImport (Nome, FirmaIntestazione, Mappatura, DateTimeCreated) values ('Banca', '%1', '%2', "
+                       "'2024-04-01 10:00:00')")
+            .arg(saved.headerSignature(), saved.toJson().replace(QLatin1Char('\''), QStringLiteral("''")))
+            .toUtf8()
+            .constData());
+
+    QProcessEnvironment cLocale = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LC_ALL", "LC_NUMERIC"})
+        cLocale.insert(QString::fromLatin1(name), QStringLiteral("C"));
+    const ProgramRun run = vantrelo({QStringLiteral("--import"), csv, QStringLiteral("--account"), QStringLiteral("1")}, cLocale);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("2 nuovi, 0 già presenti, 0 possibili doppioni esclusi, totale -5.592,60 €"))) << run.out.toStdString();
+    EXPECT_EQ(scalar("select group_concat(Causale || ' ' || Importo, '|') from Pagamenti"), "Affitto aprile -5000.0|Bolletta gas -592.6");
 }

@@ -2,7 +2,10 @@
 
 #include "import/ImportHistory.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 std::vector<RowState> statesOf(const ImportPlan& plan)
@@ -180,4 +183,64 @@ TEST_F(Planning, FileHashIsTheSha256OfTheBytes)
     file.close();
     EXPECT_EQ(fileHash(file.fileName()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(fileHash(path("assente.txt")), "");
+}
+
+// Stored movements carry fingerprints made by earlier versions, so their
+// form is fixed: SHA-256 of "date, amount, text with its case and spacing
+// evened out, rows of the same content before", first 12 bytes. Identical
+// rows are counted on across batches, and a text written decomposed is
+// the same text.
+TEST(MovementFingerprint, KeepsTheFormStoredMovementsCarry)
+{
+    const auto sha = [](const char* content) {
+        const QByteArray digest = QCryptographicHash::hash(QByteArray(content), QCryptographicHash::Sha256);
+        Fingerprint fingerprint;
+        std::copy_n(digest.constData(), fingerprint.size(), fingerprint.begin());
+        return fingerprint;
+    };
+    const auto row = [](Cents amount, const char16_t* text) {
+        StatementEntry entry;
+        entry.bookingDate = QDate(2026, 3, 2);
+        entry.amount = amount;
+        entry.text = QString::fromUtf16(text);
+        return entry;
+    };
+    struct Case {
+        StatementEntry entry;
+        const char* content;
+    };
+    const Case cases[] = {
+        {row(-1250, u"  POS  Bar\tRoma "), "2026-03-02\x1f-1250\x1fpos bar roma\x1f" "0"},
+        {row(-1250, u"pos bar roma"), "2026-03-02\x1f-1250\x1fpos bar roma\x1f" "1"},
+        {row(990, u"Caff\u00E8 M\u00DCLLER"), "2026-03-02\x1f" "990\x1f" "caff\xC3\xA8 m\xC3\xBCller\x1f" "0"},
+        {row(990, u"CAFFE\u0300  m\u00FCller"), "2026-03-02\x1f" "990\x1f" "caff\xC3\xA8 m\xC3\xBCller\x1f" "1"},
+    };
+    FingerprintCounter counter;
+    for (const Case& c : cases)
+        EXPECT_EQ(counter.next(c.entry), sha(c.content)) << c.content;
+}
+
+// A file planned in batches is planned as it is whole.
+TEST_F(Planning, BatchesArePlannedAsTheWholeFile)
+{
+    import({entry(2, -1250, "POS Bar Roma"), entry(3, 100000, "Stipendio", "A2")});
+    const std::vector<StatementEntry> file{entry(2, -1250, "POS Bar Roma"), entry(2, -1250, "POS Bar Roma"), entry(3, 100000, "Stipendio", "A2"),
+                                           entry(4, -1250, "Altro"),        entry(9, -300, "Commissioni", "A4"), entry(9, -300, "Commissioni", "A4")};
+    ImportPlanner planner;
+    planner.add({file[0]});
+    planner.add({file.begin() + 1, file.begin() + 4});
+    planner.add({file.begin() + 4, file.end()});
+    const ImportPlan batched = std::move(planner).plan(*gDbConnection, Account);
+    const ImportPlan whole = plan(file);
+    EXPECT_EQ(statesOf(batched), (std::vector<RowState>{RowState::Present, RowState::New, RowState::Present, RowState::New, RowState::New,
+                                                        RowState::New}));
+    ASSERT_EQ(batched.rows.size(), whole.rows.size());
+    for (size_t row = 0; row < whole.rows.size(); ++row) {
+        EXPECT_EQ(batched.identities[row].fingerprint, whole.identities[row].fingerprint) << row;
+        EXPECT_EQ(batched.identities[row].referenceTrusted, whole.identities[row].referenceTrusted) << row;
+        EXPECT_EQ(batched.rows[row].state, whole.rows[row].state) << row;
+        EXPECT_EQ(batched.rows[row].movementId, whole.rows[row].movementId) << row;
+    }
+    EXPECT_FALSE(batched.identities[4].referenceTrusted);  // A4 is repeated in the file
+    EXPECT_EQ(batched.tickedTotal(), -1250 - 1250 - 300 - 300);
 }
