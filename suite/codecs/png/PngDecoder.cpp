@@ -9,7 +9,6 @@
 #include "codecs/common/DecodeTarget.h"
 #include "image/object/PremultipliedAlpha.h"
 #include "platform/CpuFeatures.h"
-#include "platform/LargePages.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 
@@ -84,6 +83,38 @@ unsigned filterStep(int colorType, int bitDepth)
     return unsigned(std::max(1, png::bitsPerPixel(colorType, bitDepth) / 8));
 }
 
+bool isImageData(quint32 type)
+{
+    return type == png::kIDAT;
+}
+
+// The payloads of the IDAT chunks, read in place one after another by a
+// second walk over chunks the first walk found sound.
+class ImageDataSource final : public InflateSource {
+public:
+    explicit ImageDataSource(PngChunkReader& reader) : m_reader(reader) { m_reader.rewind(); }
+
+    bool nextPiece(const uchar*& data, size_t& length) override
+    {
+        PngChunk chunk;
+        while (!m_ended && m_reader.next(chunk, isImageData) == PngChunkReader::Result::Chunk) {
+            if (chunk.type == png::kIEND)
+                break;
+            if (chunk.type == png::kIDAT && chunk.length > 0 && chunk.typeAndData) {
+                data = chunk.data();
+                length = chunk.length;
+                return true;
+            }
+        }
+        m_ended = true;
+        return false;
+    }
+
+private:
+    PngChunkReader& m_reader;
+    bool m_ended = false;
+};
+
 } // namespace
 
 PngDecoder::PngDecoder(std::optional<ZlibBinding> zlib) : m_zlib(std::move(zlib)) {}
@@ -92,15 +123,10 @@ bool PngDecoder::decode(PngChunkReader& reader, DecodeTarget& target)
 {
     target.release();
     m_unknownFilter = false;
-    if (!walkChunks(reader) || !m_headerSeen || m_compressed.empty() || !supportedPairing())
+    if (!walkChunks(reader) || !m_headerSeen || m_imageDataBytes == 0 || !supportedPairing())
         return false;
     const qint64 rawSize = expectedRawSize();
-    if (rawSize > qint64(m_compressed.size()) * kMaxInflateRatio + kInflateSlack)
-        return false;
-
-    RawBuffer raw{std::unique_ptr<uchar[]>(new uchar[size_t(rawSize)]), size_t(rawSize)};
-    zw::adviseLargePages(raw.bytes.get(), raw.size);
-    if (!decompress(raw))
+    if (rawSize > m_imageDataBytes * kMaxInflateRatio + kInflateSlack)
         return false;
 
     prepareTransparency();
@@ -109,7 +135,12 @@ bool PngDecoder::decode(PngChunkReader& reader, DecodeTarget& target)
     uchar* const bits = target.allocate(m_header.width, m_header.height);
     if (!bits)
         return false;
-    if (!decodePasses(raw, bits)) {
+    // The image data is unpacked as the rows need it, a window at a time;
+    // what follows the last row must still be sound deflate data.
+    ImageDataSource source(reader);
+    const qint64 longestRow = png::rowBytes(m_header.width, png::bitsPerPixel(m_header.colorType, m_header.bitDepth)) + 1;
+    InflateStream rows(source, size_t(m_imageDataBytes), size_t(rawSize), size_t(longestRow));
+    if (!decodePasses(rows, bits) || !rows.finish()) {
         target.release();
         return false;
     }
@@ -146,7 +177,7 @@ bool PngDecoder::walkChunks(PngChunkReader& reader)
         if (chunk.type == png::kPLTE && !readPalette(chunk))
             return false;
         if (chunk.type == png::kIDAT)
-            appendImageData(chunk, reader.size());
+            m_imageDataBytes += chunk.length;
     }
 }
 
@@ -197,16 +228,6 @@ bool PngDecoder::readPalette(const PngChunk& chunk)
     return true;
 }
 
-void PngDecoder::appendImageData(const PngChunk& chunk, qint64 inputSize)
-{
-    // The image data of every chunk fits in the input: one allocation, never moved.
-    if (m_compressed.capacity() == 0) {
-        m_compressed.reserve(size_t(inputSize));
-        zw::adviseLargePages(m_compressed.data(), m_compressed.capacity());
-    }
-    m_compressed.insert(m_compressed.end(), chunk.data(), chunk.data() + chunk.length);
-}
-
 // The pairs the PNG standard allows; others pass the header check but have
 // no defined pixels, so their decode fails.
 bool PngDecoder::supportedPairing() const
@@ -224,21 +245,6 @@ bool PngDecoder::supportedPairing() const
 qint64 PngDecoder::expectedRawSize() const
 {
     return png::rawImageBytes(m_header.width, m_header.height, m_header.colorType, m_header.bitDepth, m_header.interlace == 1);
-}
-
-bool PngDecoder::decompress(RawBuffer& raw) const
-{
-    // Bytes the data does not fill are set to zero; the buffer comes
-    // uninitialised so the usual complete decode does not pay for clearing it first.
-    if (m_zlib) {
-        size_t length = raw.size;
-        if (m_zlib->uncompress(raw.bytes.get(), length, m_compressed.data(), m_compressed.size()) == 0) {
-            std::memset(raw.bytes.get() + length, 0, raw.size - length);
-            return true;
-        }
-    }
-    Inflater inflater;
-    return inflater.inflate(m_compressed.data(), m_compressed.size(), raw.bytes.get(), raw.size);
 }
 
 void PngDecoder::prepareTransparency()
@@ -297,37 +303,37 @@ void PngDecoder::buildIndexedLookup()
     }
 }
 
-bool PngDecoder::decodePasses(RawBuffer& raw, uchar* const bits)
+bool PngDecoder::decodePasses(InflateStream& rows, uchar* const bits)
 {
     const StoreFence fence;
     const int bpp = png::bitsPerPixel(m_header.colorType, m_header.bitDepth);
     const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
     const bool interlaced = m_header.interlace == 1;
-    const std::vector<uchar> zeroRow(size_t(png::rowBytes(m_header.width, bpp)), 0);
+    const size_t longestRow = size_t(png::rowBytes(m_header.width, bpp));
+    // The row before (zeros above the first row of a pass) and the row at hand, unfiltered.
+    std::vector<uchar> rowPair(2 * longestRow);
     const qint64 stride = qint64(m_header.width) * 4;
-
-    uchar* cursor = raw.bytes.get();
-    const uchar* const rawEnd = cursor + raw.size;
     ZW_INVARIANT(bits != nullptr);
-    ZW_INVARIANT(qint64(raw.size) == expectedRawSize());
+
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
     for (size_t p = firstPass; p <= lastPass; ++p) {
         const png::Pass& pass = png::kPasses[p];
         const int columns = png::passExtent(m_header.width, pass.firstColumn, pass.columnStep);
-        const int rows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
-        if (columns == 0 || rows == 0)
+        const int passRows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
+        if (columns == 0 || passRows == 0)
             continue;
         const size_t length = size_t(png::rowBytes(columns, bpp));
-        ZW_INVARIANT(length <= zeroRow.size());
-        const uchar* above = zeroRow.data();
-        for (int r = 0; r < rows; ++r) {
-            // The raw buffer holds exactly every pass's rows with their filter bytes.
-            ZW_INVARIANT(cursor + 1 + length <= rawEnd);
-            const int filter = cursor[0];
-            uchar* row = cursor + 1;
+        ZW_INVARIANT(length <= longestRow);
+        uchar* above = rowPair.data();
+        uchar* row = rowPair.data() + longestRow;
+        std::fill_n(above, length, uchar(0));
+        for (int r = 0; r < passRows; ++r) {
+            const uchar* const filtered = rows.read(length + 1);
+            if (!filtered)
+                return false;
             // An unknown filter leaves a row of a plain image as stored.
-            if (!png::unfilterRow(filter, row, above, length, step)) {
+            if (!png::unfilterRow(filtered[0], filtered + 1, row, above, length, step)) {
                 m_unknownFilter = true;
                 if (interlaced)
                     return false;
@@ -339,8 +345,7 @@ bool PngDecoder::decodePasses(RawBuffer& raw, uchar* const bits)
                                                         : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
             if (!converted)
                 return false;
-            above = row;
-            cursor = row + length;
+            std::swap(above, row);
         }
     }
     return true;

@@ -5,11 +5,11 @@
 #include <QtGlobal>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class DecodeTarget;
+class InflateStream;
 class PngChunkReader;
 struct PngChunk;
 
@@ -17,7 +17,7 @@ struct PngChunk;
 // type and bit depth, Adam7, tRNS; 8 bits per channel, premultiplied.
 class PngDecoder {
 public:
-    // With zlib: "uncompress" first and CRC checks; the own inflater always backs it up.
+    // With zlib the chunks' CRCs are checked; the own inflater unpacks the image data.
     explicit PngDecoder(std::optional<ZlibBinding> zlib);
 
     // True when the target holds the decoded pixels; on failure it holds none.
@@ -35,23 +35,15 @@ private:
         int interlace = 0;
     };
 
-    // The decompressed, still filtered image data.
-    struct RawBuffer {
-        std::unique_ptr<uchar[]> bytes;
-        size_t size = 0;
-    };
-
     bool walkChunks(PngChunkReader& reader);
     bool crcMatches(const PngChunk& chunk) const;
     bool readHeader(const PngChunk& chunk);
     bool readPalette(const PngChunk& chunk);
-    void appendImageData(const PngChunk& chunk, qint64 inputSize);
     bool supportedPairing() const;
     qint64 expectedRawSize() const;
-    bool decompress(RawBuffer& raw) const;
     void prepareTransparency();
     void buildIndexedLookup();
-    bool decodePasses(RawBuffer& raw, uchar* bits);
+    bool decodePasses(InflateStream& rows, uchar* bits);
     // Streaming stores suit rows of consecutive pixels (steps of 4 bytes).
     template <bool Streaming>
     bool convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
@@ -66,7 +58,7 @@ private:
     std::vector<uchar> m_transparency;
     bool m_transparencySeen = false;
     int m_transparencyKey = -1;
-    std::vector<uchar> m_compressed;
+    qint64 m_imageDataBytes = 0; // of all IDAT chunks together
 
     // Final premultiplied pixel of each index (palette, or grey level) and
     // how many indices are valid.

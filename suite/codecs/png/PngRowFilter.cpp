@@ -5,50 +5,53 @@
 #include "platform/VectorForms.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace png {
 namespace {
 
 // The filters' byte-by-byte definitions; they serve every pixel size.
-void unfilterSub(uchar* row, size_t length, unsigned step)
+void unfilterSub(const uchar* filtered, uchar* row, size_t length, unsigned step)
 {
+    for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
+        row[i] = filtered[i];
     for (size_t i = step; i < length; ++i)
-        row[i] = uchar(row[i] + row[i - step]);
+        row[i] = uchar(filtered[i] + row[i - step]);
 }
 
-void unfilterUp(uchar* row, const uchar* above, size_t length)
+void unfilterUp(const uchar* filtered, uchar* row, const uchar* above, size_t length)
 {
     for (size_t i = 0; i < length; ++i)
-        row[i] = uchar(row[i] + above[i]);
+        row[i] = uchar(filtered[i] + above[i]);
 }
 
-void unfilterAverage(uchar* row, const uchar* above, size_t length, unsigned step)
+void unfilterAverage(const uchar* filtered, uchar* row, const uchar* above, size_t length, unsigned step)
 {
     for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
-        row[i] = uchar(row[i] + (above[i] >> 1));
+        row[i] = uchar(filtered[i] + (above[i] >> 1));
     for (size_t i = step; i < length; ++i)
-        row[i] = uchar(row[i] + ((unsigned(row[i - step]) + above[i]) >> 1));
+        row[i] = uchar(filtered[i] + ((unsigned(row[i - step]) + above[i]) >> 1));
 }
 
-void unfilterPaeth(uchar* row, const uchar* above, size_t length, unsigned step)
+void unfilterPaeth(const uchar* filtered, uchar* row, const uchar* above, size_t length, unsigned step)
 {
     for (size_t i = 0; i < std::min<size_t>(step, length); ++i)
-        row[i] = uchar(row[i] + above[i]);
+        row[i] = uchar(filtered[i] + above[i]);
     for (size_t i = step; i < length; ++i)
-        row[i] = uchar(row[i] + paeth(row[i - step], above[i], above[i - step]));
+        row[i] = uchar(filtered[i] + paeth(row[i - step], above[i], above[i - step]));
 }
 
 #ifdef ZW_HAVE_SSE2_FORMS
-void unfilterUpSse2(uchar* row, const uchar* above, size_t length)
+void unfilterUpSse2(const uchar* filtered, uchar* row, const uchar* above, size_t length)
 {
     size_t i = 0;
     // Sixteen bytes at a time: no byte depends on its neighbours.
     for (; i + 16 <= length; i += 16) {
-        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + i)),
                                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
     }
-    unfilterUp(row + i, above + i, length - i);
+    unfilterUp(filtered + i, row + i, above + i, length - i);
 }
 
 // Three- and four-byte pixels (8-bit RGB and RGBA, the common photographs and
@@ -72,17 +75,17 @@ void storePixel(uchar* p, __m128i pixel)
 }
 
 template <unsigned Step>
-void unfilterSubPixels(uchar* row, size_t length)
+void unfilterSubPixels(const uchar* filtered, uchar* row, size_t length)
 {
     __m128i left = _mm_setzero_si128();
     for (size_t i = 0; i + Step <= length; i += Step) {
-        left = _mm_add_epi8(left, loadPixel<Step>(row + i));
+        left = _mm_add_epi8(left, loadPixel<Step>(filtered + i));
         storePixel<Step>(row + i, left);
     }
 }
 
 template <unsigned Step>
-void unfilterAveragePixels(uchar* row, const uchar* above, size_t length)
+void unfilterAveragePixels(const uchar* filtered, uchar* row, const uchar* above, size_t length)
 {
     const __m128i one = _mm_set1_epi8(1);
     __m128i left = _mm_setzero_si128();
@@ -91,7 +94,7 @@ void unfilterAveragePixels(uchar* row, const uchar* above, size_t length)
         // The rounding-up average less the dropped half gives (left + up) >> 1.
         const __m128i mean =
             _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
-        left = _mm_add_epi8(loadPixel<Step>(row + i), mean);
+        left = _mm_add_epi8(loadPixel<Step>(filtered + i), mean);
         storePixel<Step>(row + i, left);
     }
 }
@@ -121,14 +124,14 @@ inline __m128i paethPredict(__m128i left, __m128i up, __m128i upperLeft)
 }
 
 template <unsigned Step>
-void unfilterPaethPixels(uchar* row, const uchar* above, size_t length)
+void unfilterPaethPixels(const uchar* filtered, uchar* row, const uchar* above, size_t length)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero, upperLeft = zero;
     for (size_t i = 0; i + Step <= length; i += Step) {
         const __m128i up = _mm_unpacklo_epi8(loadPixel<Step>(above + i), zero);
         const __m128i predicted = _mm_packus_epi16(paethPredict(left, up, upperLeft), zero);
-        const __m128i value = _mm_add_epi8(loadPixel<Step>(row + i), predicted);
+        const __m128i value = _mm_add_epi8(loadPixel<Step>(filtered + i), predicted);
         storePixel<Step>(row + i, value);
         left = _mm_unpacklo_epi8(value, zero);
         upperLeft = up;
@@ -136,17 +139,17 @@ void unfilterPaethPixels(uchar* row, const uchar* above, size_t length)
 }
 
 template <unsigned Step>
-bool unfilterPixels(int filter, uchar* row, const uchar* above, size_t length)
+bool unfilterPixels(int filter, const uchar* filtered, uchar* row, const uchar* above, size_t length)
 {
     switch (filter) {
     case 1:
-        unfilterSubPixels<Step>(row, length);
+        unfilterSubPixels<Step>(filtered, row, length);
         return true;
     case 3:
-        unfilterAveragePixels<Step>(row, above, length);
+        unfilterAveragePixels<Step>(filtered, row, above, length);
         return true;
     case 4:
-        unfilterPaethPixels<Step>(row, above, length);
+        unfilterPaethPixels<Step>(filtered, row, above, length);
         return true;
     default:
         return false;
@@ -156,38 +159,37 @@ bool unfilterPixels(int filter, uchar* row, const uchar* above, size_t length)
 
 } // namespace
 
-bool unfilterRow(int filter, uchar* row, const uchar* above, size_t length, unsigned step)
+bool unfilterRow(int filter, const uchar* filtered, uchar* row, const uchar* above, size_t length, unsigned step)
 {
-    if (filter == 0)
-        return true;
 #ifdef ZW_HAVE_SSE2_FORMS
     if (zw::supportedCpuLevel() != zw::CpuLevel::Portable) {
         if (filter == 2) {
-            unfilterUpSse2(row, above, length);
+            unfilterUpSse2(filtered, row, above, length);
             return true;
         }
-        if (step == 3 && unfilterPixels<3>(filter, row, above, length))
+        if (step == 3 && unfilterPixels<3>(filter, filtered, row, above, length))
             return true;
-        if (step == 4 && unfilterPixels<4>(filter, row, above, length))
+        if (step == 4 && unfilterPixels<4>(filter, filtered, row, above, length))
             return true;
     }
 #endif
-    if (filter == 2) {
-        unfilterUp(row, above, length);
-        return true;
-    }
     switch (filter) {
     case 1:
-        unfilterSub(row, length, step);
+        unfilterSub(filtered, row, length, step);
+        return true;
+    case 2:
+        unfilterUp(filtered, row, above, length);
         return true;
     case 3:
-        unfilterAverage(row, above, length, step);
+        unfilterAverage(filtered, row, above, length, step);
         return true;
     case 4:
-        unfilterPaeth(row, above, length, step);
+        unfilterPaeth(filtered, row, above, length, step);
         return true;
     default:
-        return false;
+        // None, and unknown types taken as stored.
+        std::memcpy(row, filtered, length);
+        return filter == 0;
     }
 }
 
