@@ -123,7 +123,7 @@ bool PngDecoder::decode(PngChunkReader& reader, DecodeTarget& target)
 {
     target.release();
     m_unknownFilter = false;
-    if (!walkChunks(reader) || !m_headerSeen || m_imageDataBytes == 0 || !supportedPairing())
+    if (!walkChunks(reader) || !m_headerSeen || m_imageDataBytes == 0)
         return false;
     const qint64 rawSize = expectedRawSize();
     if (rawSize > m_imageDataBytes * kMaxInflateRatio + kInflateSlack)
@@ -192,28 +192,8 @@ bool PngDecoder::crcMatches(const PngChunk& chunk) const
 
 bool PngDecoder::readHeader(const PngChunk& chunk)
 {
-    if (chunk.length < 13)
+    if (png::readHeader(chunk.data(), chunk.length, m_header) != png::HeaderRefusal::None)
         return false;
-    const uchar* d = chunk.data();
-    const quint32 width = png::readBE32(d);
-    const quint32 height = png::readBE32(d + 4);
-    const int bitDepth = d[8];
-    const int colorType = d[9];
-    if (width == 0 || height == 0 || width > quint32(std::numeric_limits<qint32>::max())
-        || height > quint32(std::numeric_limits<qint32>::max()))
-        return false;
-    if (d[10] != 0 || d[11] != 0)
-        return false;
-    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
-        return false;
-    if (colorType != png::kGrey && colorType != png::kTrueColor && colorType != png::kIndexed
-        && colorType != png::kGreyAlpha && colorType != png::kTrueColorAlpha)
-        return false;
-    if (d[12] > 1)
-        return false;
-    if (qint64(width) * 32 > std::numeric_limits<qint32>::max() / qint64(height))
-        return false;
-    m_header = {int(width), int(height), bitDepth, colorType, d[12]};
     m_headerSeen = true;
     return true;
 }
@@ -228,23 +208,9 @@ bool PngDecoder::readPalette(const PngChunk& chunk)
     return true;
 }
 
-// The pairs the PNG standard allows; others pass the header check but have
-// no defined pixels, so their decode fails.
-bool PngDecoder::supportedPairing() const
-{
-    switch (m_header.colorType) {
-    case png::kGrey:
-        return true;
-    case png::kIndexed:
-        return m_header.bitDepth <= 8;
-    default:
-        return m_header.bitDepth >= 8;
-    }
-}
-
 qint64 PngDecoder::expectedRawSize() const
 {
-    return png::rawImageBytes(m_header.width, m_header.height, m_header.colorType, m_header.bitDepth, m_header.interlace == 1);
+    return png::rawImageBytes(m_header.width, m_header.height, m_header.colorType, m_header.bitDepth, m_header.interlaced);
 }
 
 void PngDecoder::prepareTransparency()
@@ -308,7 +274,7 @@ bool PngDecoder::decodePasses(InflateStream& rows, uchar* const bits)
     const StoreFence fence;
     const int bpp = png::bitsPerPixel(m_header.colorType, m_header.bitDepth);
     const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
-    const bool interlaced = m_header.interlace == 1;
+    const bool interlaced = m_header.interlaced;
     const size_t longestRow = size_t(png::rowBytes(m_header.width, bpp));
     // The row before (zeros above the first row of a pass) and the row at hand, unfiltered.
     std::vector<uchar> rowPair(2 * longestRow);

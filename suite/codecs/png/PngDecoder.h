@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codecs/png/PngHeader.h"
 #include "codecs/png/ZlibBinding.h"
 
 #include <QtGlobal>
@@ -27,19 +28,10 @@ public:
     bool metUnknownFilter() const { return m_unknownFilter; }
 
 private:
-    struct Header {
-        int width = 0;
-        int height = 0;
-        int bitDepth = 0;
-        int colorType = 0;
-        int interlace = 0;
-    };
-
     bool walkChunks(PngChunkReader& reader);
     bool crcMatches(const PngChunk& chunk) const;
     bool readHeader(const PngChunk& chunk);
     bool readPalette(const PngChunk& chunk);
-    bool supportedPairing() const;
     qint64 expectedRawSize() const;
     void prepareTransparency();
     void buildIndexedLookup();
@@ -51,7 +43,7 @@ private:
     bool convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
 
     std::optional<ZlibBinding> m_zlib;
-    Header m_header;
+    png::Header m_header;
     bool m_headerSeen = false;
     bool m_unknownFilter = false;
     std::vector<uchar> m_palette;

@@ -139,16 +139,16 @@ void unfilterPaethPixels(const uchar* filtered, uchar* row, const uchar* above, 
 }
 
 template <unsigned Step>
-bool unfilterPixels(int filter, const uchar* filtered, uchar* row, const uchar* above, size_t length)
+bool unfilterPixels(FilterType filter, const uchar* filtered, uchar* row, const uchar* above, size_t length)
 {
     switch (filter) {
-    case 1:
+    case FilterType::Sub:
         unfilterSubPixels<Step>(filtered, row, length);
         return true;
-    case 3:
+    case FilterType::Average:
         unfilterAveragePixels<Step>(filtered, row, above, length);
         return true;
-    case 4:
+    case FilterType::Paeth:
         unfilterPaethPixels<Step>(filtered, row, above, length);
         return true;
     default:
@@ -159,11 +159,12 @@ bool unfilterPixels(int filter, const uchar* filtered, uchar* row, const uchar* 
 
 } // namespace
 
-bool unfilterRow(int filter, const uchar* filtered, uchar* row, const uchar* above, size_t length, unsigned step)
+bool unfilterRow(int filterByte, const uchar* filtered, uchar* row, const uchar* above, size_t length, unsigned step)
 {
+    const auto filter = FilterType(filterByte);
 #ifdef ZW_HAVE_SSE2_FORMS
     if (zw::supportedCpuLevel() != zw::CpuLevel::Portable) {
-        if (filter == 2) {
+        if (filter == FilterType::Up) {
             unfilterUpSse2(filtered, row, above, length);
             return true;
         }
@@ -174,23 +175,24 @@ bool unfilterRow(int filter, const uchar* filtered, uchar* row, const uchar* abo
     }
 #endif
     switch (filter) {
-    case 1:
+    case FilterType::Sub:
         unfilterSub(filtered, row, length, step);
         return true;
-    case 2:
+    case FilterType::Up:
         unfilterUp(filtered, row, above, length);
         return true;
-    case 3:
+    case FilterType::Average:
         unfilterAverage(filtered, row, above, length, step);
         return true;
-    case 4:
+    case FilterType::Paeth:
         unfilterPaeth(filtered, row, above, length, step);
         return true;
-    default:
-        // None, and unknown types taken as stored.
-        std::memcpy(row, filtered, length);
-        return filter == 0;
+    case FilterType::None:
+        break;
     }
+    // None, and unknown types taken as stored.
+    std::memcpy(row, filtered, length);
+    return filter == FilterType::None;
 }
 
 } // namespace png
