@@ -228,6 +228,31 @@ bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count, unsign
     return true;
 }
 
+struct Inflater::FixedTables {
+    HuffmanTable literals;
+    HuffmanTable distances;
+
+    FixedTables()
+    {
+        std::array<quint8, 288> literalLengths{};
+        std::fill(literalLengths.begin(), literalLengths.begin() + 144, 8);
+        std::fill(literalLengths.begin() + 144, literalLengths.begin() + 256, 9);
+        std::fill(literalLengths.begin() + 256, literalLengths.begin() + 280, 7);
+        std::fill(literalLengths.begin() + 280, literalLengths.end(), 8);
+        std::array<quint8, 32> distanceLengths;
+        distanceLengths.fill(5);
+        const bool built = literals.build(literalLengths.data(), 288, kLiteralPrimaryBits, literalPayload)
+            && distances.build(distanceLengths.data(), 32, kDistancePrimaryBits, distancePayload);
+        ZW_INVARIANT(built);
+    }
+};
+
+const Inflater::FixedTables& Inflater::fixedTables()
+{
+    static const FixedTables tables;
+    return tables;
+}
+
 namespace {
 
 // One run of bytes as a source.
@@ -384,7 +409,7 @@ Inflater::Status Inflater::run()
                 break;
             case 1:
                 m_state = BlockState::Fixed;
-                step = buildFixedTables() ? StepResult::Continue : StepResult::Fail;
+                step = StepResult::Continue;
                 break;
             case 2:
                 if (!readDynamicTables()) // tables cut short by the end of input end decoding
@@ -402,7 +427,7 @@ Inflater::Status Inflater::run()
             step = storedBlock();
             break;
         case BlockState::Fixed:
-            step = codedBlock(m_fixedLiterals, m_fixedDistances);
+            step = codedBlock(fixedTables().literals, fixedTables().distances);
             break;
         case BlockState::Dynamic:
             step = codedBlock(m_dynamicLiterals, m_dynamicDistances);
@@ -470,22 +495,6 @@ Inflater::StepResult Inflater::storedBlock()
     if (m_storedLeft > 0)
         return StepResult::Pause;
     return StepResult::EndOfBlock;
-}
-
-bool Inflater::buildFixedTables()
-{
-    if (m_fixedBuilt)
-        return true;
-    std::array<quint8, 288> literalLengths{};
-    std::fill(literalLengths.begin(), literalLengths.begin() + 144, 8);
-    std::fill(literalLengths.begin() + 144, literalLengths.begin() + 256, 9);
-    std::fill(literalLengths.begin() + 256, literalLengths.begin() + 280, 7);
-    std::fill(literalLengths.begin() + 280, literalLengths.end(), 8);
-    std::array<quint8, 32> distanceLengths;
-    distanceLengths.fill(5);
-    m_fixedBuilt = m_fixedLiterals.build(literalLengths.data(), 288, kLiteralPrimaryBits, literalPayload)
-        && m_fixedDistances.build(distanceLengths.data(), 32, kDistancePrimaryBits, distancePayload);
-    return m_fixedBuilt;
 }
 
 bool Inflater::readDynamicTables()

@@ -66,7 +66,9 @@ private:
     StepResult codedBlock(const HuffmanTable& literals, const HuffmanTable& distances);
     StepResult slowSymbol(const HuffmanTable& literals, const HuffmanTable& distances, uchar*& out);
     bool readDynamicTables();
-    bool buildFixedTables();
+    struct FixedTables;
+    // The fixed-code tables, built once for the process: they never change.
+    static const FixedTables& fixedTables();
 
     bool nextPiece();
     void refill();
@@ -101,9 +103,6 @@ private:
     HuffmanTable m_dynamicLiterals;
     HuffmanTable m_dynamicDistances;
     HuffmanTable m_codeLengths;
-    HuffmanTable m_fixedLiterals;
-    HuffmanTable m_fixedDistances;
-    bool m_fixedBuilt = false;
 };
 
 // The output of an Inflater read in order, piece by piece, through a
