@@ -57,19 +57,29 @@ void unfilterUpSse2(const uchar* filtered, uchar* row, const uchar* above, size_
 // Three- and four-byte pixels (8-bit RGB and RGBA, the common photographs and
 // screenshots) carry the left pixel in a register and work a pixel at a time.
 
+// A pixel moves as one word while a whole word lies inside the row: for
+// three-byte pixels the fourth byte is the next pixel's, computed along
+// harmlessly and stored over again by the next pixel.
 template <unsigned Step>
-__m128i loadPixel(const uchar* p)
+__m128i loadPixel(const uchar* p, bool word)
 {
-    quint32 value = p[0] | quint32(p[1]) << 8 | quint32(p[2]) << 16;
-    if constexpr (Step == 4)
-        value |= quint32(p[3]) << 24;
+    quint32 value;
+    if (Step == 4 || word) {
+        std::memcpy(&value, p, 4);
+    } else {
+        value = p[0] | quint32(p[1]) << 8 | quint32(p[2]) << 16;
+    }
     return _mm_cvtsi32_si128(int(value));
 }
 
 template <unsigned Step>
-void storePixel(uchar* p, __m128i pixel)
+void storePixel(uchar* p, __m128i pixel, bool word)
 {
     const quint32 value = quint32(_mm_cvtsi128_si32(pixel));
+    if (Step == 4 || word) {
+        std::memcpy(p, &value, 4);
+        return;
+    }
     for (unsigned b = 0; b < Step; ++b)
         p[b] = uchar(value >> (8 * b));
 }
@@ -79,8 +89,9 @@ void unfilterSubPixels(const uchar* filtered, uchar* row, size_t length)
 {
     __m128i left = _mm_setzero_si128();
     for (size_t i = 0; i + Step <= length; i += Step) {
-        left = _mm_add_epi8(left, loadPixel<Step>(filtered + i));
-        storePixel<Step>(row + i, left);
+        const bool word = i + 4 <= length;
+        left = _mm_add_epi8(left, loadPixel<Step>(filtered + i, word));
+        storePixel<Step>(row + i, left, word);
     }
 }
 
@@ -90,12 +101,13 @@ void unfilterAveragePixels(const uchar* filtered, uchar* row, const uchar* above
     const __m128i one = _mm_set1_epi8(1);
     __m128i left = _mm_setzero_si128();
     for (size_t i = 0; i + Step <= length; i += Step) {
-        const __m128i up = loadPixel<Step>(above + i);
+        const bool word = i + 4 <= length;
+        const __m128i up = loadPixel<Step>(above + i, word);
         // The rounding-up average less the dropped half gives (left + up) >> 1.
         const __m128i mean =
             _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
-        left = _mm_add_epi8(loadPixel<Step>(filtered + i), mean);
-        storePixel<Step>(row + i, left);
+        left = _mm_add_epi8(loadPixel<Step>(filtered + i, word), mean);
+        storePixel<Step>(row + i, left, word);
     }
 }
 
@@ -129,10 +141,11 @@ void unfilterPaethPixels(const uchar* filtered, uchar* row, const uchar* above, 
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero, upperLeft = zero;
     for (size_t i = 0; i + Step <= length; i += Step) {
-        const __m128i up = _mm_unpacklo_epi8(loadPixel<Step>(above + i), zero);
+        const bool word = i + 4 <= length;
+        const __m128i up = _mm_unpacklo_epi8(loadPixel<Step>(above + i, word), zero);
         const __m128i predicted = _mm_packus_epi16(paethPredict(left, up, upperLeft), zero);
-        const __m128i value = _mm_add_epi8(loadPixel<Step>(filtered + i), predicted);
-        storePixel<Step>(row + i, value);
+        const __m128i value = _mm_add_epi8(loadPixel<Step>(filtered + i, word), predicted);
+        storePixel<Step>(row + i, value, word);
         left = _mm_unpacklo_epi8(value, zero);
         upperLeft = up;
     }
