@@ -695,7 +695,7 @@ constexpr size_t kFreshBytes = 192 * 1024;
 } // namespace
 
 InflateStream::InflateStream(InflateSource& source, size_t sourceBytes, size_t outputBytes, size_t longestRead)
-    : m_window(kHistoryBytes + 2 * longestRead + kFreshBytes + Inflater::kMinimumRoom)
+    : m_window(kHistoryBytes + longestRead + kFreshBytes + Inflater::kMinimumRoom)
 {
     m_read = m_end = m_window.data();
     m_inflater.start(source, sourceBytes, outputBytes);
@@ -703,7 +703,9 @@ InflateStream::InflateStream(InflateSource& source, size_t sourceBytes, size_t o
 
 const uchar* InflateStream::read(size_t length)
 {
-    ZW_INVARIANT(length <= (m_window.size() - kHistoryBytes - kFreshBytes) / 2);
+    // With the history and the unread bytes slid to the front, a read of
+    // this size always fits.
+    ZW_INVARIANT(length <= m_window.size() - kHistoryBytes - kFreshBytes - Inflater::kMinimumRoom);
     if (!fill(length))
         return nullptr;
     const uchar* bytes = m_read;
