@@ -280,6 +280,11 @@ bool PngDecoder::decodePasses(InflateStream& rows, uchar* const bits)
     std::vector<uchar> rowPair(2 * longestRow);
     const qint64 stride = qint64(m_header.width) * 4;
     ZW_INVARIANT(bits != nullptr);
+    // Rows of consecutive 8-bit RGB or RGBA pixels are unfiltered and
+    // converted together.
+    const bool withAlpha = m_header.colorType == png::kTrueColorAlpha;
+    const bool rgb8 = m_header.bitDepth == 8 && (withAlpha || m_header.colorType == png::kTrueColor);
+    const quint32 colourKey = m_transparencyKey == -1 ? png::kNoColourKey : quint32(m_transparencyKey);
 
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
@@ -298,17 +303,21 @@ bool PngDecoder::decodePasses(InflateStream& rows, uchar* const bits)
             const uchar* const filtered = rows.read(length + 1);
             if (!filtered)
                 return false;
+            const int y = pass.firstRow + r * pass.rowStep;
+            ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
+            uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
+            const bool consecutive = pass.columnStep == 1;
             // An unknown filter leaves a row of a plain image as stored.
-            if (!png::unfilterRow(filtered[0], filtered + 1, row, above, length, step)) {
+            const bool knownFilter = consecutive && rgb8
+                ? png::unfilterRowToPixels(filtered[0], filtered + 1, row, above, columns, withAlpha, dst, colourKey)
+                : png::unfilterRow(filtered[0], filtered + 1, row, above, length, step);
+            if (!knownFilter) {
                 m_unknownFilter = true;
                 if (interlaced)
                     return false;
             }
-            const int y = pass.firstRow + r * pass.rowStep;
-            ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
-            uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
-            const bool converted = pass.columnStep == 1 ? convertRow<true>(row, columns, dst, 4)
-                                                        : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
+            const bool converted = consecutive ? rgb8 || convertRow<true>(row, columns, dst, 4)
+                                               : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
             if (!converted)
                 return false;
             std::swap(above, row);
@@ -354,10 +363,6 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
     switch (type) {
     case png::kTrueColor: {
         const bool keyed = m_transparencyKey != -1;
-        if (Streaming && s == 1) {
-            png::convertRgb8Row(row, count, dst, keyed ? quint32(m_transparencyKey) : png::kNoColourKey);
-            return true;
-        }
         const std::vector<uchar>& t = m_transparency;
         // At 16 bits the high bytes are compared with the high bytes of the key.
         const quint32 key = !keyed ? 0xFFFFFFFFu
@@ -386,10 +391,6 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
         }
         return true;
     case png::kTrueColorAlpha:
-        if (Streaming && s == 1) {
-            png::convertRgba8Row(row, count, dst);
-            return true;
-        }
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 4 * s;
             storePixel<Streaming>(dst, premultiplied(p[0], p[s], p[2 * s], p[3 * s]));

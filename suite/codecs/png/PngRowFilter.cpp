@@ -1,6 +1,8 @@
 #include "codecs/png/PngRowFilter.h"
 
 #include "codecs/png/PngFormat.h"
+#include "codecs/png/PngPixelRows.h"
+#include "codecs/png/PngVectorPixels.h"
 #include "platform/CpuFeatures.h"
 #include "platform/VectorForms.h"
 
@@ -9,6 +11,8 @@
 
 namespace png {
 namespace {
+
+constexpr quint32 kOpaque = 0xFF000000u;
 
 // The filters' byte-by-byte definitions; they serve every pixel size.
 void unfilterSub(const uchar* filtered, uchar* row, size_t length, unsigned step)
@@ -84,23 +88,53 @@ void storePixel(uchar* p, __m128i pixel, bool word)
         p[b] = uchar(value >> (8 * b));
 }
 
-template <unsigned Step>
-void unfilterSubPixels(const uchar* filtered, uchar* row, size_t length)
+// What a pixel loop does with each pixel besides keeping it in the row.
+struct RowOnly {
+    void operator()(size_t, __m128i) const {}
+};
+
+// 8-bit RGB pixels stored as the image holds them: opaque, keyed ones 0.
+struct RgbPixels {
+    uchar* pixels;
+    quint32 key;
+    void operator()(size_t index, __m128i value) const
+    {
+        const quint32 v = quint32(_mm_cvtsi128_si32(value));
+        const quint32 rgb = ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+        _mm_stream_si32(reinterpret_cast<int*>(pixels + index * 4), rgb == key ? 0 : int(kOpaque | rgb));
+    }
+};
+
+// 8-bit RGBA pixels stored premultiplied.
+struct RgbaPixels {
+    uchar* pixels;
+    void operator()(size_t index, __m128i value) const
+    {
+        const __m128i bgra = _mm_shufflelo_epi16(_mm_unpacklo_epi8(value, _mm_setzero_si128()), _MM_SHUFFLE(3, 0, 1, 2));
+        const __m128i alphaWord = _mm_set_epi16(0, 0, 0, 0, -1, 0, 0, 0);
+        const __m128i words = _mm_or_si128(_mm_andnot_si128(alphaWord, premultiplyWords(bgra)), _mm_and_si128(alphaWord, bgra));
+        _mm_stream_si32(reinterpret_cast<int*>(pixels + index * 4), _mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    }
+};
+
+template <unsigned Step, typename Emit>
+void unfilterSubPixels(const uchar* filtered, uchar* row, size_t length, const Emit& emit)
 {
     __m128i left = _mm_setzero_si128();
-    for (size_t i = 0; i + Step <= length; i += Step) {
+    for (size_t i = 0, n = 0; i + Step <= length; i += Step, ++n) {
         const bool word = i + 4 <= length;
         left = _mm_add_epi8(left, loadPixel<Step>(filtered + i, word));
         storePixel<Step>(row + i, left, word);
+        emit(n, left);
     }
 }
 
-template <unsigned Step>
-void unfilterAveragePixels(const uchar* filtered, uchar* row, const uchar* above, size_t length)
+template <unsigned Step, typename Emit>
+void unfilterAveragePixels(const uchar* filtered, uchar* row, const uchar* above, size_t length, const Emit& emit)
 {
     const __m128i one = _mm_set1_epi8(1);
     __m128i left = _mm_setzero_si128();
-    for (size_t i = 0; i + Step <= length; i += Step) {
+    for (size_t i = 0, n = 0; i + Step <= length; i += Step, ++n) {
         const bool word = i + 4 <= length;
         const __m128i up = loadPixel<Step>(above + i, word);
         // The rounding-up average less the dropped half gives (left + up) >> 1.
@@ -108,6 +142,7 @@ void unfilterAveragePixels(const uchar* filtered, uchar* row, const uchar* above
             _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), one));
         left = _mm_add_epi8(loadPixel<Step>(filtered + i, word), mean);
         storePixel<Step>(row + i, left, word);
+        emit(n, left);
     }
 }
 
@@ -135,34 +170,37 @@ inline __m128i paethPredict(__m128i left, __m128i up, __m128i upperLeft)
                         _mm_and_si128(useUpperLeft, upperLeft));
 }
 
-template <unsigned Step>
-void unfilterPaethPixels(const uchar* filtered, uchar* row, const uchar* above, size_t length)
+template <unsigned Step, typename Emit>
+void unfilterPaethPixels(const uchar* filtered, uchar* row, const uchar* above, size_t length, const Emit& emit)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i left = zero, upperLeft = zero;
-    for (size_t i = 0; i + Step <= length; i += Step) {
+    for (size_t i = 0, n = 0; i + Step <= length; i += Step, ++n) {
         const bool word = i + 4 <= length;
         const __m128i up = _mm_unpacklo_epi8(loadPixel<Step>(above + i, word), zero);
         const __m128i predicted = _mm_packus_epi16(paethPredict(left, up, upperLeft), zero);
         const __m128i value = _mm_add_epi8(loadPixel<Step>(filtered + i, word), predicted);
         storePixel<Step>(row + i, value, word);
+        emit(n, value);
         left = _mm_unpacklo_epi8(value, zero);
         upperLeft = up;
     }
 }
 
-template <unsigned Step>
-bool unfilterPixels(FilterType filter, const uchar* filtered, uchar* row, const uchar* above, size_t length)
+// The filters whose pixels depend on their left neighbour, a pixel at a time.
+template <unsigned Step, typename Emit = RowOnly>
+bool unfilterPixels(FilterType filter, const uchar* filtered, uchar* row, const uchar* above, size_t length,
+                    const Emit& emit = {})
 {
     switch (filter) {
     case FilterType::Sub:
-        unfilterSubPixels<Step>(filtered, row, length);
+        unfilterSubPixels<Step>(filtered, row, length, emit);
         return true;
     case FilterType::Average:
-        unfilterAveragePixels<Step>(filtered, row, above, length);
+        unfilterAveragePixels<Step>(filtered, row, above, length, emit);
         return true;
     case FilterType::Paeth:
-        unfilterPaethPixels<Step>(filtered, row, above, length);
+        unfilterPaethPixels<Step>(filtered, row, above, length, emit);
         return true;
     default:
         return false;
@@ -206,6 +244,28 @@ bool unfilterRow(int filterByte, const uchar* filtered, uchar* row, const uchar*
     // None, and unknown types taken as stored.
     std::memcpy(row, filtered, length);
     return filter == FilterType::None;
+}
+
+bool unfilterRowToPixels(int filterByte, const uchar* filtered, uchar* row, const uchar* above, int count,
+                         bool alpha, uchar* pixels, quint32 key)
+{
+    const unsigned step = alpha ? 4 : 3;
+    const size_t length = size_t(count) * step;
+#ifdef ZW_HAVE_SSE2_FORMS
+    // Where pixels go one at a time anyway, each is stored as soon as it is known.
+    if (zw::supportedCpuLevel() != zw::CpuLevel::Portable) {
+        const auto filter = FilterType(filterByte);
+        if (alpha ? unfilterPixels<4>(filter, filtered, row, above, length, RgbaPixels{pixels})
+                  : unfilterPixels<3>(filter, filtered, row, above, length, RgbPixels{pixels, key}))
+            return true;
+    }
+#endif
+    const bool known = unfilterRow(filterByte, filtered, row, above, length, step);
+    if (alpha)
+        convertRgba8Row(row, count, pixels);
+    else
+        convertRgb8Row(row, count, pixels, key);
+    return known;
 }
 
 } // namespace png
