@@ -10,6 +10,7 @@
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include "codecs/inflate/Inflater.h"
+#include "codecs/png/PngFormat.h"
 #include "codecs/png/clsPNGparser.h"
 #include "image/object/clsImageMMXPrivate.h"
 
@@ -448,8 +449,9 @@ Sample pngsuiteSample()
         spng_get_ihdr(ctx, &ihdr);
         spng_ctx_free(ctx);
         const std::vector<uint8_t> bytes(file.begin(), file.end());
-        // Generous bound: 16-bit RGBA plus filter bytes and Adam7 overhead.
-        sample.streams.push_back(idatOf(bytes, size_t(ihdr.width + 8) * 8 * (ihdr.height + 8)));
+        // Both sides get the exact size, as the decoder asks for it.
+        sample.streams.push_back(idatOf(bytes, size_t(png::rawImageBytes(int(ihdr.width), int(ihdr.height), ihdr.color_type,
+                                                                         ihdr.bit_depth, ihdr.interlace_method == 1))));
     }
     return sample;
 }

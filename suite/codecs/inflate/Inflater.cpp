@@ -36,6 +36,7 @@ constexpr size_t kFastInputBytes = 8;
 constexpr size_t kFastOutputBytes = kMaxMatch + kCopyOvershoot;
 constexpr int kLiteralsPerRefill = 5;
 static_assert(kLiteralsPerRefill * kLiteralPrimaryBits <= 56);
+static_assert(kFastOutputBytes == Inflater::kMinimumRoom);
 
 constexpr std::array<quint16, 29> kLengthBase = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
                                                  35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -227,6 +228,71 @@ bool Inflater::HuffmanTable::build(const quint8* lengths, unsigned count, unsign
     return true;
 }
 
+struct Inflater::FixedTables {
+    HuffmanTable literals;
+    HuffmanTable distances;
+
+    FixedTables()
+    {
+        std::array<quint8, 288> literalLengths{};
+        std::fill(literalLengths.begin(), literalLengths.begin() + 144, 8);
+        std::fill(literalLengths.begin() + 144, literalLengths.begin() + 256, 9);
+        std::fill(literalLengths.begin() + 256, literalLengths.begin() + 280, 7);
+        std::fill(literalLengths.begin() + 280, literalLengths.end(), 8);
+        std::array<quint8, 32> distanceLengths;
+        distanceLengths.fill(5);
+        const bool built = literals.build(literalLengths.data(), 288, kLiteralPrimaryBits, literalPayload)
+            && distances.build(distanceLengths.data(), 32, kDistancePrimaryBits, distancePayload);
+        ZW_INVARIANT(built);
+    }
+};
+
+const Inflater::FixedTables& Inflater::fixedTables()
+{
+    static const FixedTables tables;
+    return tables;
+}
+
+namespace {
+
+// One run of bytes as a source.
+class SingleSpan final : public InflateSource {
+public:
+    SingleSpan(const uchar* data, size_t length) : m_data(data), m_length(length) {}
+    bool nextPiece(const uchar*& data, size_t& length) override
+    {
+        if (!m_data)
+            return false;
+        data = m_data;
+        length = m_length;
+        m_data = nullptr;
+        return true;
+    }
+
+private:
+    const uchar* m_data;
+    size_t m_length;
+};
+
+} // namespace
+
+bool Inflater::nextPiece()
+{
+    const uchar* data = nullptr;
+    size_t length = 0;
+    while (m_source && m_source->nextPiece(data, length)) {
+        ZW_INVARIANT(length <= m_laterInput);
+        m_laterInput -= length;
+        if (length) {
+            m_in = data;
+            m_inEnd = data + length;
+            return true;
+        }
+    }
+    m_source = nullptr; // exhausted: later calls need not ask again
+    return false;
+}
+
 void Inflater::refill()
 {
     if (m_inEnd - m_in >= 8) {
@@ -239,7 +305,7 @@ void Inflater::refill()
     }
     while (m_bitCount <= 56) {
         quint64 byte = 0;
-        if (m_in < m_inEnd)
+        if (m_in < m_inEnd || nextPiece())
             byte = *m_in++;
         else
             ++m_padBytes;
@@ -274,84 +340,161 @@ quint32 Inflater::decodeEntry(const HuffmanTable& table)
 
 bool Inflater::inflate(const uchar* src, size_t srcLen, uchar* dst, size_t dstLen)
 {
-    // The zlib header is not checked: damaged headers still decode.
-    const size_t headerBytes = srcLen < 2 ? srcLen : 2;
-    m_in = src + headerBytes;
-    m_inEnd = src + srcLen;
+    SingleSpan source(src, srcLen);
+    start(source, srcLen, dstLen);
+    uchar* out = dst;
+    // The whole output fits, so decoding never pauses for room.
+    const Status status = resume(dst, out, dst + dstLen, 0);
+    ZW_INVARIANT(status != Status::NeedRoom);
+    // Also clears what match copies wrote ahead of the output.
+    std::memset(out, 0, size_t(dst + dstLen - out));
+    return status == Status::Done;
+}
+
+void Inflater::start(InflateSource& source, size_t sourceBytes, size_t outputBytes)
+{
+    m_source = &source;
+    m_in = m_inEnd = nullptr;
+    m_laterInput = sourceBytes;
     m_bits = 0;
     m_bitCount = 0;
     m_padBytes = 0;
-    m_outStart = m_out = dst;
-    m_outEnd = dst + dstLen;
-    const bool ok = inflateBlocks();
-    // Also clears what match copies wrote ahead of the output.
-    std::memset(m_out, 0, size_t(m_outEnd - m_out));
-    return ok;
+    m_outputLeft = outputBytes;
+    m_state = BlockState::Header;
+    m_finalBlock = false;
+    m_storedLeft = 0;
+    // The zlib header is not checked: damaged headers still decode.
+    for (int skipped = 0; skipped < 2 && (m_in < m_inEnd || nextPiece()); ++skipped)
+        ++m_in;
 }
 
-bool Inflater::inflateBlocks()
+Inflater::Status Inflater::resume(uchar* base, uchar*& out, uchar* end, size_t discarded)
+{
+    const size_t room = size_t(end - out);
+    const bool roomBinds = room < m_outputLeft;
+    ZW_INVARIANT(!roomBinds || room > kMinimumRoom);
+    m_outBase = base;
+    m_out = out;
+    m_discarded = discarded;
+    m_outEnd = roomBinds ? end : out + m_outputLeft;
+    m_pauseAt = roomBinds ? end - kMinimumRoom : m_outEnd;
+    const Status status = run();
+    ZW_INVARIANT(m_out >= out && m_out <= m_outEnd);
+    m_outputLeft -= size_t(m_out - out);
+    out = m_out;
+    return status;
+}
+
+Inflater::Status Inflater::run()
 {
     for (;;) {
-        const quint32 header = take(3);
-        if (inputOverrun())
-            return true;
-        BlockResult result = BlockResult::Fail;
-        switch (header >> 1) {
-        case 0:
-            result = storedBlock();
-            break;
-        case 1:
-            result = buildFixedTables() ? codedBlock(m_fixedLiterals, m_fixedDistances) : BlockResult::Fail;
-            break;
-        case 2:
-            if (!readDynamicTables())
-                return inputOverrun(); // tables cut short by the end of input end decoding
-            result = codedBlock(m_dynamicLiterals, m_dynamicDistances);
-            break;
-        default:
+        StepResult step = StepResult::Fail;
+        switch (m_state) {
+        case BlockState::Finished:
+            return Status::Done;
+        case BlockState::Header: {
+            if (m_finalBlock) {
+                m_state = BlockState::Finished;
+                return Status::Done;
+            }
+            const quint32 header = take(3);
+            if (inputOverrun()) {
+                m_state = BlockState::Finished;
+                return Status::Done;
+            }
+            m_finalBlock = header & 1;
+            switch (header >> 1) {
+            case 0:
+                step = startStoredBlock();
+                break;
+            case 1:
+                m_state = BlockState::Fixed;
+                step = StepResult::Continue;
+                break;
+            case 2:
+                if (!readDynamicTables()) // tables cut short by the end of input end decoding
+                    step = inputOverrun() ? StepResult::Stop : StepResult::Fail;
+                else
+                    step = StepResult::Continue;
+                m_state = BlockState::Dynamic;
+                break;
+            default:
+                break;
+            }
             break;
         }
-        if (result == BlockResult::Fail)
-            return false;
-        if (result == BlockResult::Stop || (header & 1))
-            return true;
+        case BlockState::Stored:
+            step = storedBlock();
+            break;
+        case BlockState::Fixed:
+            step = codedBlock(fixedTables().literals, fixedTables().distances);
+            break;
+        case BlockState::Dynamic:
+            step = codedBlock(m_dynamicLiterals, m_dynamicDistances);
+            break;
+        }
+        switch (step) {
+        case StepResult::Continue:
+            break;
+        case StepResult::EndOfBlock:
+            m_state = BlockState::Header;
+            break;
+        case StepResult::Pause:
+            return Status::NeedRoom;
+        case StepResult::Stop:
+            m_state = BlockState::Finished;
+            return Status::Done;
+        case StepResult::Fail:
+            m_state = BlockState::Finished;
+            return Status::Failed;
+        }
     }
 }
 
-Inflater::BlockResult Inflater::storedBlock()
+Inflater::StepResult Inflater::startStoredBlock()
 {
     drop(m_bitCount & 7);
     const quint32 len = take(16);
     const quint32 nlen = take(16);
     if (inputOverrun())
-        return BlockResult::Stop;
-    // Hand the whole bytes still buffered back to the input.
-    m_in -= m_bitCount / 8 - m_padBytes;
-    m_bits = 0;
-    m_bitCount = 0;
-    m_padBytes = 0;
-    if (len != (~nlen & 0xFFFFu) || len > size_t(m_inEnd - m_in) || len > size_t(m_outEnd - m_out))
-        return BlockResult::Fail;
-    std::memcpy(m_out, m_in, len);
-    m_out += len;
-    m_in += len;
-    return BlockResult::Continue;
+        return StepResult::Stop;
+    ZW_INVARIANT(m_bitCount % 8 == 0);
+    const size_t buffered = m_bitCount / 8 - m_padBytes;
+    const size_t available = buffered + size_t(m_inEnd - m_in) + m_laterInput;
+    if (len != (~nlen & 0xFFFFu) || len > available || len > m_outputLeft)
+        return StepResult::Fail;
+    m_storedLeft = len;
+    m_state = BlockState::Stored;
+    return StepResult::Continue;
 }
 
-bool Inflater::buildFixedTables()
+Inflater::StepResult Inflater::storedBlock()
 {
-    if (m_fixedBuilt)
-        return true;
-    std::array<quint8, 288> literalLengths{};
-    std::fill(literalLengths.begin(), literalLengths.begin() + 144, 8);
-    std::fill(literalLengths.begin() + 144, literalLengths.begin() + 256, 9);
-    std::fill(literalLengths.begin() + 256, literalLengths.begin() + 280, 7);
-    std::fill(literalLengths.begin() + 280, literalLengths.end(), 8);
-    std::array<quint8, 32> distanceLengths;
-    distanceLengths.fill(5);
-    m_fixedBuilt = m_fixedLiterals.build(literalLengths.data(), 288, kLiteralPrimaryBits, literalPayload)
-        && m_fixedDistances.build(distanceLengths.data(), 32, kDistancePrimaryBits, distancePayload);
-    return m_fixedBuilt;
+    // Whole bytes still in the bit buffer come first.
+    while (m_storedLeft > 0 && m_bitCount >= 8 && m_padBytes * 8 < m_bitCount && m_out < m_outEnd) {
+        *m_out++ = uchar(m_bits);
+        drop(8);
+        --m_storedLeft;
+    }
+    if (m_storedLeft > 0 && m_out < m_outEnd) {
+        // The buffer is empty of input now; what it kept of the bytes ahead
+        // is read again from the input.
+        m_bits = 0;
+        m_bitCount = 0;
+        m_padBytes = 0;
+    }
+    while (m_storedLeft > 0 && m_out < m_outEnd) {
+        if (m_in == m_inEnd && !nextPiece())
+            return StepResult::Fail; // cannot happen: the block's bytes were counted
+        const size_t part = std::min({m_storedLeft, size_t(m_inEnd - m_in), size_t(m_outEnd - m_out)});
+        std::memcpy(m_out, m_in, part);
+        m_out += part;
+        m_in += part;
+        m_storedLeft -= part;
+    }
+    if (m_storedLeft > 0)
+        return StepResult::Pause;
+    return StepResult::EndOfBlock;
 }
 
 bool Inflater::readDynamicTables()
@@ -365,8 +508,7 @@ bool Inflater::readDynamicTables()
         codeLengthLengths[kCodeLengthOrder[i]] = quint8(take(3));
     if (inputOverrun())
         return false;
-    HuffmanTable codeLengthTable;
-    if (!codeLengthTable.build(codeLengthLengths.data(), 19, kCodeLengthPrimaryBits, codeLengthPayload))
+    if (!m_codeLengths.build(codeLengthLengths.data(), 19, kCodeLengthPrimaryBits, codeLengthPayload))
         return false;
 
     std::array<quint8, 288 + 32> lengths{};
@@ -374,7 +516,7 @@ bool Inflater::readDynamicTables()
     ZW_INVARIANT(total <= lengths.size());
     unsigned filled = 0;
     while (filled < total) {
-        const quint32 entry = decodeEntry(codeLengthTable);
+        const quint32 entry = decodeEntry(m_codeLengths);
         if (!entry || inputOverrun())
             return false;
         const unsigned symbol = entry >> kValueShift;
@@ -404,7 +546,7 @@ bool Inflater::readDynamicTables()
                                     distancePayload);
 }
 
-Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const HuffmanTable& distances)
+Inflater::StepResult Inflater::codedBlock(const HuffmanTable& literals, const HuffmanTable& distances)
 {
     // The hot loop keeps the bit reader in locals: stores through the output
     // pointer could otherwise alias the members and force reloads.
@@ -414,6 +556,8 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
     constexpr quint64 literalMask = (quint64(1) << kLiteralPrimaryBits) - 1;
     constexpr quint64 distanceMask = (quint64(1) << kDistancePrimaryBits) - 1;
     uchar* out = m_out;
+    const uchar* const outBase = m_outBase;
+    const size_t discarded = m_discarded;
 
     for (;;) {
         // Far from both ends no step can run out of input or output, so the
@@ -423,8 +567,7 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
         const uchar* in = m_in;
         quint64 bits = m_bits;
         unsigned count = m_bitCount;
-        BlockResult result = BlockResult::Continue;
-        bool blockEnded = false;
+        StepResult result = StepResult::Continue;
         while (size_t(m_inEnd - in) >= kFastInputBytes && size_t(m_outEnd - out) >= kFastOutputBytes) {
             quint64 word;
             std::memcpy(&word, in, sizeof word);
@@ -457,13 +600,13 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
                 }
             }
             if (!entry) {
-                result = BlockResult::Fail;
+                result = StepResult::Fail;
                 break;
             }
             bits >>= codeLength(entry);
             count -= codeLength(entry);
             if (entry & kEndOfBlockFlag) {
-                blockEnded = true;
+                result = StepResult::EndOfBlock;
                 break;
             }
             const size_t length = (entry >> kValueShift) + lowBits(bits, extraBits(entry));
@@ -477,7 +620,7 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
                 entry = distanceEntries[(entry >> kValueShift) + lowBits(bits, extraBits(entry))];
             }
             if (!entry) {
-                result = BlockResult::Fail;
+                result = StepResult::Fail;
                 break;
             }
             bits >>= codeLength(entry);
@@ -485,8 +628,8 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
             const size_t distance = (entry >> kValueShift) + lowBits(bits, extraBits(entry));
             bits >>= extraBits(entry);
             count -= extraBits(entry);
-            if (distance > size_t(out - m_outStart)) {
-                result = BlockResult::Fail;
+            if (distance > size_t(out - outBase) + discarded) {
+                result = StepResult::Fail;
                 break;
             }
             copyMatchFast(out, distance, length);
@@ -495,24 +638,22 @@ Inflater::BlockResult Inflater::codedBlock(const HuffmanTable& literals, const H
         m_in = in;
         m_bits = bits;
         m_bitCount = count;
-        if (result != BlockResult::Continue || blockEnded) {
+        if (result == StepResult::Continue)
+            result = slowSymbol(literals, distances, out);
+        if (result != StepResult::Continue) {
             m_out = out;
             return result;
-        }
-        const StepResult step = slowSymbol(literals, distances, out);
-        if (step != StepResult::Continue) {
-            m_out = out;
-            return step == StepResult::EndOfBlock ? BlockResult::Continue
-                : step == StepResult::Stop        ? BlockResult::Stop
-                                                  : BlockResult::Fail;
         }
     }
 }
 
 // One literal, match or end of block near the end of the input or output,
-// with every check: Stop where the input or the output runs out.
+// with every check: Stop where the input or the output runs out, Pause
+// where the buffer has too little room left.
 Inflater::StepResult Inflater::slowSymbol(const HuffmanTable& literals, const HuffmanTable& distances, uchar*& out)
 {
+    if (out > m_pauseAt)
+        return StepResult::Pause;
     quint32 entry = decodeEntry(literals);
     if (!entry)
         return StepResult::Fail;
@@ -531,7 +672,7 @@ Inflater::StepResult Inflater::slowSymbol(const HuffmanTable& literals, const Hu
     const size_t distance = (entry >> kValueShift) + take(extraBits(entry));
     if (inputOverrun())
         return StepResult::Stop;
-    if (distance > size_t(out - m_outStart))
+    if (distance > history(out))
         return StepResult::Fail;
     const size_t room = size_t(m_outEnd - out);
     if (length > room)
@@ -539,4 +680,85 @@ Inflater::StepResult Inflater::slowSymbol(const HuffmanTable& literals, const Hu
     copyMatchExact(out, distance, length);
     out += length;
     return StepResult::Continue;
+}
+
+// ---- InflateStream ----------------------------------------------------------
+
+namespace {
+
+// Matches reach at most this far back (distance codes 30 and 31 included).
+constexpr size_t kHistoryBytes = 65536;
+// Room for new output beside the history: each slide of the window moves
+// the history once per this many bytes.
+constexpr size_t kFreshBytes = 192 * 1024;
+
+} // namespace
+
+InflateStream::InflateStream(InflateSource& source, size_t sourceBytes, size_t outputBytes, size_t longestRead)
+    : m_window(kHistoryBytes + longestRead + kFreshBytes + Inflater::kMinimumRoom)
+{
+    m_read = m_end = m_window.data();
+    m_inflater.start(source, sourceBytes, outputBytes);
+}
+
+const uchar* InflateStream::read(size_t length)
+{
+    // With the history and the unread bytes slid to the front, a read of
+    // this size always fits.
+    ZW_INVARIANT(length <= m_window.size() - kHistoryBytes - kFreshBytes - Inflater::kMinimumRoom);
+    if (!fill(length))
+        return nullptr;
+    const uchar* bytes = m_read;
+    m_read += length;
+    return bytes;
+}
+
+bool InflateStream::fill(size_t wanted)
+{
+    while (size_t(m_end - m_read) < wanted) {
+        if (m_failed)
+            return false;
+        makeRoom();
+        uchar* const windowEnd = m_window.data() + m_window.size();
+        if (m_done) {
+            // Output the data did not give counts as zeros.
+            const size_t zeros = std::min(wanted - size_t(m_end - m_read), size_t(windowEnd - m_end));
+            std::memset(m_end, 0, zeros);
+            m_end += zeros;
+            continue;
+        }
+        const Inflater::Status status = m_inflater.resume(m_window.data(), m_end, windowEnd, m_discarded);
+        m_failed = status == Inflater::Status::Failed;
+        m_done = status == Inflater::Status::Done;
+    }
+    return true;
+}
+
+// Slides the window when too little room is left past the output: the
+// history and the bytes not yet read stay, the rest goes.
+void InflateStream::makeRoom()
+{
+    uchar* const base = m_window.data();
+    if (size_t(base + m_window.size() - m_end) > Inflater::kMinimumRoom)
+        return;
+    uchar* keep = std::min(m_read, size_t(m_end - base) > kHistoryBytes ? m_end - kHistoryBytes : base);
+    const size_t shift = size_t(keep - base);
+    ZW_INVARIANT(shift > 0);
+    std::memmove(base, keep, size_t(m_end - keep));
+    m_discarded += shift;
+    m_read -= shift;
+    m_end -= shift;
+}
+
+bool InflateStream::finish()
+{
+    while (!m_done && !m_failed) {
+        m_read = m_end; // nothing more is read
+        makeRoom();
+        const Inflater::Status status =
+            m_inflater.resume(m_window.data(), m_end, m_window.data() + m_window.size(), m_discarded);
+        m_failed = status == Inflater::Status::Failed;
+        m_done = status == Inflater::Status::Done;
+    }
+    return !m_failed;
 }

@@ -25,6 +25,11 @@ PngStreamChunkReader::PngStreamChunkReader(const uchar* data, qint64 length)
 {
 }
 
+void PngStreamChunkReader::rewind()
+{
+    m_position = png::kSignature.size();
+}
+
 PngChunkReader::Result PngStreamChunkReader::next(PngChunk& chunk, bool (*wanted)(quint32))
 {
     if (m_position + 8 > m_length)
@@ -43,6 +48,11 @@ PngChunkReader::Result PngStreamChunkReader::next(PngChunk& chunk, bool (*wanted
 PngFileChunkReader::PngFileChunkReader(QFile& file)
     : m_file(file), m_length(file.size()), m_position(png::kSignature.size())
 {
+}
+
+void PngFileChunkReader::rewind()
+{
+    m_position = png::kSignature.size();
 }
 
 PngChunkReader::Result PngFileChunkReader::next(PngChunk& chunk, bool (*wanted)(quint32))

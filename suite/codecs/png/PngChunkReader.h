@@ -28,6 +28,8 @@ public:
     virtual Result next(PngChunk& chunk, bool (*wanted)(quint32 type)) = 0;
     // Total size of the data, used to size buffers in proportion to the input.
     virtual qint64 size() const = 0;
+    // Goes back to the first chunk.
+    virtual void rewind() = 0;
 };
 
 // Reads chunks in place from a caller's byte range.
@@ -36,6 +38,7 @@ public:
     PngStreamChunkReader(const uchar* data, qint64 length);
     Result next(PngChunk& chunk, bool (*wanted)(quint32 type)) override;
     qint64 size() const override { return m_length; }
+    void rewind() override;
 
 private:
     const uchar* m_data;
@@ -49,6 +52,7 @@ public:
     explicit PngFileChunkReader(QFile& file);
     Result next(PngChunk& chunk, bool (*wanted)(quint32 type)) override;
     qint64 size() const override { return m_length; }
+    void rewind() override;
 
 private:
     QFile& m_file;

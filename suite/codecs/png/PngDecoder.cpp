@@ -9,7 +9,6 @@
 #include "codecs/common/DecodeTarget.h"
 #include "image/object/PremultipliedAlpha.h"
 #include "platform/CpuFeatures.h"
-#include "platform/LargePages.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 
@@ -21,7 +20,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -84,6 +82,38 @@ unsigned filterStep(int colorType, int bitDepth)
     return unsigned(std::max(1, png::bitsPerPixel(colorType, bitDepth) / 8));
 }
 
+bool isImageData(quint32 type)
+{
+    return type == png::kIDAT;
+}
+
+// The payloads of the IDAT chunks, read in place one after another by a
+// second walk over chunks the first walk found sound.
+class ImageDataSource final : public InflateSource {
+public:
+    explicit ImageDataSource(PngChunkReader& reader) : m_reader(reader) { m_reader.rewind(); }
+
+    bool nextPiece(const uchar*& data, size_t& length) override
+    {
+        PngChunk chunk;
+        while (!m_ended && m_reader.next(chunk, isImageData) == PngChunkReader::Result::Chunk) {
+            if (chunk.type == png::kIEND)
+                break;
+            if (chunk.type == png::kIDAT && chunk.length > 0 && chunk.typeAndData) {
+                data = chunk.data();
+                length = chunk.length;
+                return true;
+            }
+        }
+        m_ended = true;
+        return false;
+    }
+
+private:
+    PngChunkReader& m_reader;
+    bool m_ended = false;
+};
+
 } // namespace
 
 PngDecoder::PngDecoder(std::optional<ZlibBinding> zlib) : m_zlib(std::move(zlib)) {}
@@ -92,15 +122,10 @@ bool PngDecoder::decode(PngChunkReader& reader, DecodeTarget& target)
 {
     target.release();
     m_unknownFilter = false;
-    if (!walkChunks(reader) || !m_headerSeen || m_compressed.empty() || !supportedPairing())
+    if (!walkChunks(reader) || !m_headerSeen || m_imageDataBytes == 0)
         return false;
     const qint64 rawSize = expectedRawSize();
-    if (rawSize > qint64(m_compressed.size()) * kMaxInflateRatio + kInflateSlack)
-        return false;
-
-    RawBuffer raw{std::unique_ptr<uchar[]>(new uchar[size_t(rawSize)]), size_t(rawSize)};
-    zw::adviseLargePages(raw.bytes.get(), raw.size);
-    if (!decompress(raw))
+    if (rawSize > m_imageDataBytes * kMaxInflateRatio + kInflateSlack)
         return false;
 
     prepareTransparency();
@@ -109,7 +134,12 @@ bool PngDecoder::decode(PngChunkReader& reader, DecodeTarget& target)
     uchar* const bits = target.allocate(m_header.width, m_header.height);
     if (!bits)
         return false;
-    if (!decodePasses(raw, bits)) {
+    // The image data is unpacked as the rows need it, a window at a time;
+    // what follows the last row must still be sound deflate data.
+    ImageDataSource source(reader);
+    const qint64 longestRow = png::rowBytes(m_header.width, png::bitsPerPixel(m_header.colorType, m_header.bitDepth)) + 1;
+    InflateStream rows(source, size_t(m_imageDataBytes), size_t(rawSize), size_t(longestRow));
+    if (!decodePasses(rows, bits) || !rows.finish()) {
         target.release();
         return false;
     }
@@ -146,7 +176,7 @@ bool PngDecoder::walkChunks(PngChunkReader& reader)
         if (chunk.type == png::kPLTE && !readPalette(chunk))
             return false;
         if (chunk.type == png::kIDAT)
-            appendImageData(chunk, reader.size());
+            m_imageDataBytes += chunk.length;
     }
 }
 
@@ -161,28 +191,8 @@ bool PngDecoder::crcMatches(const PngChunk& chunk) const
 
 bool PngDecoder::readHeader(const PngChunk& chunk)
 {
-    if (chunk.length < 13)
+    if (png::readHeader(chunk.data(), chunk.length, m_header) != png::HeaderRefusal::None)
         return false;
-    const uchar* d = chunk.data();
-    const quint32 width = png::readBE32(d);
-    const quint32 height = png::readBE32(d + 4);
-    const int bitDepth = d[8];
-    const int colorType = d[9];
-    if (width == 0 || height == 0 || width > quint32(std::numeric_limits<qint32>::max())
-        || height > quint32(std::numeric_limits<qint32>::max()))
-        return false;
-    if (d[10] != 0 || d[11] != 0)
-        return false;
-    if (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8 && bitDepth != 16)
-        return false;
-    if (colorType != png::kGrey && colorType != png::kTrueColor && colorType != png::kIndexed
-        && colorType != png::kGreyAlpha && colorType != png::kTrueColorAlpha)
-        return false;
-    if (d[12] > 1)
-        return false;
-    if (qint64(width) * 32 > std::numeric_limits<qint32>::max() / qint64(height))
-        return false;
-    m_header = {int(width), int(height), bitDepth, colorType, d[12]};
     m_headerSeen = true;
     return true;
 }
@@ -197,48 +207,9 @@ bool PngDecoder::readPalette(const PngChunk& chunk)
     return true;
 }
 
-void PngDecoder::appendImageData(const PngChunk& chunk, qint64 inputSize)
-{
-    // The image data of every chunk fits in the input: one allocation, never moved.
-    if (m_compressed.capacity() == 0) {
-        m_compressed.reserve(size_t(inputSize));
-        zw::adviseLargePages(m_compressed.data(), m_compressed.capacity());
-    }
-    m_compressed.insert(m_compressed.end(), chunk.data(), chunk.data() + chunk.length);
-}
-
-// The pairs the PNG standard allows; others pass the header check but have
-// no defined pixels, so their decode fails.
-bool PngDecoder::supportedPairing() const
-{
-    switch (m_header.colorType) {
-    case png::kGrey:
-        return true;
-    case png::kIndexed:
-        return m_header.bitDepth <= 8;
-    default:
-        return m_header.bitDepth >= 8;
-    }
-}
-
 qint64 PngDecoder::expectedRawSize() const
 {
-    return png::rawImageBytes(m_header.width, m_header.height, m_header.colorType, m_header.bitDepth, m_header.interlace == 1);
-}
-
-bool PngDecoder::decompress(RawBuffer& raw) const
-{
-    // Bytes the data does not fill are set to zero; the buffer comes
-    // uninitialised so the usual complete decode does not pay for clearing it first.
-    if (m_zlib) {
-        size_t length = raw.size;
-        if (m_zlib->uncompress(raw.bytes.get(), length, m_compressed.data(), m_compressed.size()) == 0) {
-            std::memset(raw.bytes.get() + length, 0, raw.size - length);
-            return true;
-        }
-    }
-    Inflater inflater;
-    return inflater.inflate(m_compressed.data(), m_compressed.size(), raw.bytes.get(), raw.size);
+    return png::rawImageBytes(m_header.width, m_header.height, m_header.colorType, m_header.bitDepth, m_header.interlaced);
 }
 
 void PngDecoder::prepareTransparency()
@@ -297,50 +268,58 @@ void PngDecoder::buildIndexedLookup()
     }
 }
 
-bool PngDecoder::decodePasses(RawBuffer& raw, uchar* const bits)
+bool PngDecoder::decodePasses(InflateStream& rows, uchar* const bits)
 {
     const StoreFence fence;
     const int bpp = png::bitsPerPixel(m_header.colorType, m_header.bitDepth);
     const unsigned step = filterStep(m_header.colorType, m_header.bitDepth);
-    const bool interlaced = m_header.interlace == 1;
-    const std::vector<uchar> zeroRow(size_t(png::rowBytes(m_header.width, bpp)), 0);
+    const bool interlaced = m_header.interlaced;
+    const size_t longestRow = size_t(png::rowBytes(m_header.width, bpp));
+    // The row before (zeros above the first row of a pass) and the row at hand, unfiltered.
+    std::vector<uchar> rowPair(2 * longestRow);
     const qint64 stride = qint64(m_header.width) * 4;
-
-    uchar* cursor = raw.bytes.get();
-    const uchar* const rawEnd = cursor + raw.size;
     ZW_INVARIANT(bits != nullptr);
-    ZW_INVARIANT(qint64(raw.size) == expectedRawSize());
+    // Rows of consecutive 8-bit RGB or RGBA pixels are unfiltered and
+    // converted together.
+    const bool withAlpha = m_header.colorType == png::kTrueColorAlpha;
+    const bool rgb8 = m_header.bitDepth == 8 && (withAlpha || m_header.colorType == png::kTrueColor);
+    const quint32 colourKey = m_transparencyKey == -1 ? png::kNoColourKey : quint32(m_transparencyKey);
+
     const size_t firstPass = interlaced ? 0 : 7;
     const size_t lastPass = interlaced ? 6 : 7;
     for (size_t p = firstPass; p <= lastPass; ++p) {
         const png::Pass& pass = png::kPasses[p];
         const int columns = png::passExtent(m_header.width, pass.firstColumn, pass.columnStep);
-        const int rows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
-        if (columns == 0 || rows == 0)
+        const int passRows = png::passExtent(m_header.height, pass.firstRow, pass.rowStep);
+        if (columns == 0 || passRows == 0)
             continue;
         const size_t length = size_t(png::rowBytes(columns, bpp));
-        ZW_INVARIANT(length <= zeroRow.size());
-        const uchar* above = zeroRow.data();
-        for (int r = 0; r < rows; ++r) {
-            // The raw buffer holds exactly every pass's rows with their filter bytes.
-            ZW_INVARIANT(cursor + 1 + length <= rawEnd);
-            const int filter = cursor[0];
-            uchar* row = cursor + 1;
+        ZW_INVARIANT(length <= longestRow);
+        uchar* above = rowPair.data();
+        uchar* row = rowPair.data() + longestRow;
+        std::fill_n(above, length, uchar(0));
+        for (int r = 0; r < passRows; ++r) {
+            const uchar* const filtered = rows.read(length + 1);
+            if (!filtered)
+                return false;
+            const int y = pass.firstRow + r * pass.rowStep;
+            ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
+            uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
+            const bool consecutive = pass.columnStep == 1;
             // An unknown filter leaves a row of a plain image as stored.
-            if (!png::unfilterRow(filter, row, above, length, step)) {
+            const bool knownFilter = consecutive && rgb8
+                ? png::unfilterRowToPixels(filtered[0], filtered + 1, row, above, columns, withAlpha, dst, colourKey)
+                : png::unfilterRow(filtered[0], filtered + 1, row, above, length, step);
+            if (!knownFilter) {
                 m_unknownFilter = true;
                 if (interlaced)
                     return false;
             }
-            const int y = pass.firstRow + r * pass.rowStep;
-            ZW_INVARIANT(y < m_header.height && pass.firstColumn + (columns - 1) * pass.columnStep < m_header.width);
-            uchar* dst = bits + qint64(m_header.height - 1 - y) * stride + qint64(pass.firstColumn) * 4;
-            const bool converted = pass.columnStep == 1 ? convertRow<true>(row, columns, dst, 4)
-                                                        : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
+            const bool converted = consecutive ? rgb8 || convertRow<true>(row, columns, dst, 4)
+                                               : convertRow<false>(row, columns, dst, qint64(pass.columnStep) * 4);
             if (!converted)
                 return false;
-            above = row;
-            cursor = row + length;
+            std::swap(above, row);
         }
     }
     return true;
@@ -383,10 +362,6 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
     switch (type) {
     case png::kTrueColor: {
         const bool keyed = m_transparencyKey != -1;
-        if (Streaming && s == 1) {
-            png::convertRgb8Row(row, count, dst, keyed ? quint32(m_transparencyKey) : png::kNoColourKey);
-            return true;
-        }
         const std::vector<uchar>& t = m_transparency;
         // At 16 bits the high bytes are compared with the high bytes of the key.
         const quint32 key = !keyed ? 0xFFFFFFFFu
@@ -415,10 +390,6 @@ bool PngDecoder::convertRow(const uchar* row, int count, uchar* dst, qint64 dstS
         }
         return true;
     case png::kTrueColorAlpha:
-        if (Streaming && s == 1) {
-            png::convertRgba8Row(row, count, dst);
-            return true;
-        }
         for (int i = 0; i < count; ++i, dst += dstStep) {
             const uchar* p = row + i * 4 * s;
             storePixel<Streaming>(dst, premultiplied(p[0], p[s], p[2 * s], p[3 * s]));

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "codecs/png/PngHeader.h"
 #include "codecs/png/ZlibBinding.h"
 
 #include <QtGlobal>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
 class DecodeTarget;
+class InflateStream;
 class PngChunkReader;
 struct PngChunk;
 
@@ -17,7 +18,7 @@ struct PngChunk;
 // type and bit depth, Adam7, tRNS; 8 bits per channel, premultiplied.
 class PngDecoder {
 public:
-    // With zlib: "uncompress" first and CRC checks; the own inflater always backs it up.
+    // With zlib the chunks' CRCs are checked; the own inflater unpacks the image data.
     explicit PngDecoder(std::optional<ZlibBinding> zlib);
 
     // True when the target holds the decoded pixels; on failure it holds none.
@@ -27,31 +28,14 @@ public:
     bool metUnknownFilter() const { return m_unknownFilter; }
 
 private:
-    struct Header {
-        int width = 0;
-        int height = 0;
-        int bitDepth = 0;
-        int colorType = 0;
-        int interlace = 0;
-    };
-
-    // The decompressed, still filtered image data.
-    struct RawBuffer {
-        std::unique_ptr<uchar[]> bytes;
-        size_t size = 0;
-    };
-
     bool walkChunks(PngChunkReader& reader);
     bool crcMatches(const PngChunk& chunk) const;
     bool readHeader(const PngChunk& chunk);
     bool readPalette(const PngChunk& chunk);
-    void appendImageData(const PngChunk& chunk, qint64 inputSize);
-    bool supportedPairing() const;
     qint64 expectedRawSize() const;
-    bool decompress(RawBuffer& raw) const;
     void prepareTransparency();
     void buildIndexedLookup();
-    bool decodePasses(RawBuffer& raw, uchar* bits);
+    bool decodePasses(InflateStream& rows, uchar* bits);
     // Streaming stores suit rows of consecutive pixels (steps of 4 bytes).
     template <bool Streaming>
     bool convertRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
@@ -59,14 +43,14 @@ private:
     bool convertIndexedRow(const uchar* row, int count, uchar* dst, qint64 dstStep) const;
 
     std::optional<ZlibBinding> m_zlib;
-    Header m_header;
+    png::Header m_header;
     bool m_headerSeen = false;
     bool m_unknownFilter = false;
     std::vector<uchar> m_palette;
     std::vector<uchar> m_transparency;
     bool m_transparencySeen = false;
     int m_transparencyKey = -1;
-    std::vector<uchar> m_compressed;
+    qint64 m_imageDataBytes = 0; // of all IDAT chunks together
 
     // Final premultiplied pixel of each index (palette, or grey level) and
     // how many indices are valid.

@@ -64,33 +64,33 @@ bool appendChunk(QByteArray& png, const ZlibBinding& zlib, quint32 type, const Q
     return true;
 }
 
-// Applies one of the standard filters 0-4 to a row.
-void filterRow(int filter, const uchar* raw, const uchar* above, size_t length, int step, uchar* out)
+// Applies one of the standard filters to a row.
+void filterRow(png::FilterType filter, const uchar* raw, const uchar* above, size_t length, int step, uchar* out)
 {
     const size_t s = std::min(size_t(step), length);
     switch (filter) {
-    case 1:
+    case png::FilterType::Sub:
         std::memcpy(out, raw, s);
         for (size_t i = s; i < length; ++i)
             out[i] = uchar(raw[i] - raw[i - s]);
         break;
-    case 2:
+    case png::FilterType::Up:
         for (size_t i = 0; i < length; ++i)
             out[i] = uchar(raw[i] - above[i]);
         break;
-    case 3:
+    case png::FilterType::Average:
         for (size_t i = 0; i < s; ++i)
             out[i] = uchar(raw[i] - (above[i] >> 1));
         for (size_t i = s; i < length; ++i)
             out[i] = uchar(raw[i] - ((raw[i - s] + above[i]) >> 1));
         break;
-    case 4:
+    case png::FilterType::Paeth:
         for (size_t i = 0; i < s; ++i)
             out[i] = uchar(raw[i] - above[i]);
         for (size_t i = s; i < length; ++i)
             out[i] = uchar(raw[i] - png::paeth(raw[i - s], above[i], above[i - s]));
         break;
-    default:
+    case png::FilterType::None:
         std::memcpy(out, raw, length);
         break;
     }
@@ -98,12 +98,12 @@ void filterRow(int filter, const uchar* raw, const uchar* above, size_t length, 
 
 // Scores the candidate filters of one row and returns the cheapest: the sum
 // of absolute differences from each prediction, abandoned once above the best.
-int adaptiveFilter(const uchar* raw, const uchar* above, size_t length, int step, bool firstRow)
+png::FilterType adaptiveFilter(const uchar* raw, const uchar* above, size_t length, int step, bool firstRow)
 {
     const size_t s = size_t(step);
     qint64 best = 254 * qint64(length);
-    int choice = 0;
-    auto consider = [&](int filter, auto costAt) {
+    png::FilterType choice = png::FilterType::None;
+    auto consider = [&](png::FilterType filter, auto costAt) {
         qint64 sum = 0;
         for (size_t i = 0; i < length; ++i) {
             sum += costAt(i);
@@ -113,16 +113,16 @@ int adaptiveFilter(const uchar* raw, const uchar* above, size_t length, int step
         best = std::max<qint64>(sum, 1);
         choice = filter;
     };
-    consider(0, [&](size_t i) { return qint64(raw[i]); });
-    consider(1, [&](size_t i) { return i < s ? qint64(raw[i]) : qint64(std::abs(raw[i] - raw[i - s])); });
+    consider(png::FilterType::None, [&](size_t i) { return qint64(raw[i]); });
+    consider(png::FilterType::Sub, [&](size_t i) { return i < s ? qint64(raw[i]) : qint64(std::abs(raw[i] - raw[i - s])); });
     if (firstRow)
         return choice;
-    consider(2, [&](size_t i) { return qint64(std::abs(raw[i] - above[i])); });
-    consider(3, [&](size_t i) {
+    consider(png::FilterType::Up, [&](size_t i) { return qint64(std::abs(raw[i] - above[i])); });
+    consider(png::FilterType::Average, [&](size_t i) {
         const int left = i >= s ? raw[i - s] : 0;
         return qint64(std::abs(raw[i] - ((left + above[i]) >> 1)));
     });
-    consider(4, [&](size_t i) {
+    consider(png::FilterType::Paeth, [&](size_t i) {
         const int left = i >= s ? raw[i - s] : 0;
         const int upLeft = i >= s ? above[i - s] : 0;
         return qint64(std::abs(raw[i] - png::paeth(left, above[i], upLeft)));
@@ -350,9 +350,10 @@ std::optional<QByteArray> PngEncoder::compressedRows() const
     std::vector<uchar> current(length);
     for (int y = 0; y < m_height; ++y) {
         rawRow(y, current.data());
-        const int filter = choice == zw::filterAdaptive
+        // The property's fixed choices follow the filter types' order from filterNone on.
+        const png::FilterType filter = choice == zw::filterAdaptive
             ? adaptiveFilter(current.data(), previous.data(), length, m_bytesPerPixel, y == 0)
-            : choice - zw::filterNone;
+            : png::FilterType(choice - zw::filterNone);
         uchar* out = filtered.data() + size_t(y) * (length + 1);
         out[0] = uchar(filter);
         filterRow(filter, current.data(), previous.data(), length, m_bytesPerPixel, out + 1);

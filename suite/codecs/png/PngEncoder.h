@@ -45,7 +45,7 @@ private:
     bool m_trueColor = false;
     Transparency m_transparency = Transparency::None;
 
-    int m_colorType = png::kIndexed;
+    png::ColorType m_colorType = png::kIndexed;
     int m_bytesPerPixel = 1;
     int m_greyKey = -1;      // grey images: level written for transparent pixels
     int m_colorKey = -1;     // RGB images: v for the key (v, v, v)

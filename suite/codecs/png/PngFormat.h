@@ -25,6 +25,15 @@ enum ColorType : int {
     kTrueColorAlpha = 6,
 };
 
+// Row filter types: the byte before each row of the image data.
+enum class FilterType : uchar {
+    None = 0,
+    Sub = 1,
+    Up = 2,
+    Average = 3,
+    Paeth = 4,
+};
+
 constexpr quint32 kIHDR = chunkType("IHDR");
 constexpr quint32 kPLTE = chunkType("PLTE");
 constexpr quint32 kTRNS = chunkType("tRNS");

@@ -2,6 +2,7 @@
 
 #include "image/object/PremultipliedAlpha.h"
 #include "platform/CpuFeatures.h"
+#include "codecs/png/PngVectorPixels.h"
 #include "platform/VectorForms.h"
 
 #include <cstring>
@@ -54,19 +55,6 @@ inline void storeFour(uchar* dst, __m128i pixels)
         _mm_stream_si128(reinterpret_cast<__m128i*>(dst), pixels);
     else
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), pixels);
-}
-
-// c × a \ 255 of 16-bit products, exact for every product of two bytes.
-inline __m128i divideBy255(__m128i x)
-{
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
-
-// Two B, G, R, A pixels widened to words, premultiplied, alpha kept.
-inline __m128i premultiplyWords(__m128i bgra)
-{
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(bgra, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    return divideBy255(_mm_mullo_epi16(bgra, alpha));
 }
 
 void convertRgba8Sse2(const uchar* row, int count, uchar* dst)

@@ -4,6 +4,7 @@
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngDecoder.h"
 #include "codecs/png/PngFormat.h"
+#include "codecs/png/PngHeader.h"
 #include "image/pixels/Mod_YAlpha.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -38,10 +39,6 @@ struct Chunk {
     quint32 type;
     const uchar* data;
     quint32 length;
-};
-
-struct Header {
-    int width, height, bitDepth, colourType, interlace;
 };
 
 bool isLetter(uchar c)
@@ -85,28 +82,12 @@ std::optional<std::vector<Chunk>> chunksOf(const QByteArray& file)
     return chunks;
 }
 
-bool allowedDepth(int colourType, int depth)
+// The decoder's header check, and the length the format prescribes.
+std::optional<png::Header> headerOf(const Chunk& chunk)
 {
-    switch (colourType) {
-    case png::kGrey: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case png::kIndexed: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case png::kTrueColor:
-    case png::kGreyAlpha:
-    case png::kTrueColorAlpha: return depth == 8 || depth == 16;
-    default: return false;
-    }
-}
-
-std::optional<Header> headerOf(const Chunk& chunk)
-{
-    if (chunk.type != png::kIHDR || chunk.length != HeaderBytes)
-        return std::nullopt;
-    const quint32 width = png::readBE32(chunk.data);
-    const quint32 height = png::readBE32(chunk.data + 4);
-    const Header header{int(width), int(height), chunk.data[8], chunk.data[9], chunk.data[12]};
-    const bool plain = chunk.data[10] == 0 && chunk.data[11] == 0 && header.interlace <= 1;
-    if (width == 0 || height == 0 || width > MaximumChunkLength || height > MaximumChunkLength || !plain
-        || !allowedDepth(header.colourType, header.bitDepth))
+    png::Header header;
+    if (chunk.type != png::kIHDR || chunk.length != HeaderBytes
+        || png::readHeader(chunk.data, chunk.length, header) != png::HeaderRefusal::None)
         return std::nullopt;
     return header;
 }
@@ -114,7 +95,7 @@ std::optional<Header> headerOf(const Chunk& chunk)
 // Whether the chunks come in the order and sizes the format prescribes:
 // one header first, at most one palette and one transparency before the
 // image data, the data in one run, no critical chunk of another kind.
-bool wellOrdered(const std::vector<Chunk>& chunks, const Header& header)
+bool wellOrdered(const std::vector<Chunk>& chunks, const png::Header& header)
 {
     int paletteEntries = -1;
     bool transparency = false, dataSeen = false, dataEnded = false;
@@ -130,15 +111,15 @@ bool wellOrdered(const std::vector<Chunk>& chunks, const Header& header)
         if (chunk.type == png::kPLTE) {
             const quint32 entries = chunk.length / 3;
             if (paletteEntries >= 0 || dataSeen || transparency || chunk.length % 3 || entries == 0
-                || entries > MaximumPaletteEntries || header.colourType == png::kGrey || header.colourType == png::kGreyAlpha
-                || (header.colourType == png::kIndexed && entries > (1u << header.bitDepth)))
+                || entries > MaximumPaletteEntries || header.colorType == png::kGrey || header.colorType == png::kGreyAlpha
+                || (header.colorType == png::kIndexed && entries > (1u << header.bitDepth)))
                 return false;
             paletteEntries = int(entries);
         } else if (chunk.type == png::kTRNS) {
-            const qint64 expected = header.colourType == png::kGrey        ? GreyKeyBytes
-                                    : header.colourType == png::kTrueColor ? ColourKeyBytes
+            const qint64 expected = header.colorType == png::kGrey        ? GreyKeyBytes
+                                    : header.colorType == png::kTrueColor ? ColourKeyBytes
                                                                            : -1;
-            const bool fits = header.colourType == png::kIndexed ? qint64(chunk.length) <= paletteEntries
+            const bool fits = header.colorType == png::kIndexed ? qint64(chunk.length) <= paletteEntries
                                                                  : qint64(chunk.length) == expected;
             if (transparency || dataSeen || !fits)
                 return false;
@@ -147,21 +128,21 @@ bool wellOrdered(const std::vector<Chunk>& chunks, const Header& header)
             return false;
         }
     }
-    return dataSeen && (header.colourType != png::kIndexed || paletteEntries > 0);
+    return dataSeen && (header.colorType != png::kIndexed || paletteEntries > 0);
 }
 
 // The image data unpacked must fill the image exactly: every pass's rows
 // with their filter bytes, the stream complete and its checksum right. The
 // decoder unpacks it again, but forgives some of this; for a file of at most
 // a megabyte the second pass costs little.
-bool dataInflatesExactly(const std::vector<Chunk>& chunks, const Header& header)
+bool dataInflatesExactly(const std::vector<Chunk>& chunks, const png::Header& header)
 {
     QByteArray compressed;
     for (const Chunk& chunk : chunks)
         if (chunk.type == png::kIDAT)
             compressed.append(reinterpret_cast<const char*>(chunk.data), chunk.length);
     const qint64 expected =
-        png::rawImageBytes(header.width, header.height, header.colourType, header.bitDepth, header.interlace == 1);
+        png::rawImageBytes(header.width, header.height, header.colorType, header.bitDepth, header.interlaced);
     // One byte more than the image needs shows data left over.
     std::vector<Bytef> raw(size_t(expected) + 1);
     uLongf produced = uLongf(raw.size());
@@ -216,7 +197,7 @@ std::optional<InfoReport> read(const QString& path, bool bridgeEnabled)
     const std::optional<std::vector<Chunk>> chunks = chunksOf(bytes);
     if (!chunks)
         return std::nullopt;
-    const std::optional<Header> header = headerOf(chunks->front());
+    const std::optional<png::Header> header = headerOf(chunks->front());
     if (!header || header->bitDepth > MaximumBitDepth || qint64(header->width) * header->height > MaximumPixels
         || !wellOrdered(*chunks, *header) || !dataInflatesExactly(*chunks, *header))
         return std::nullopt;

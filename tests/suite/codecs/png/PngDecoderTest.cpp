@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <random>
+
 using namespace pngtest;
 
 namespace {
@@ -290,6 +294,54 @@ TEST(PngDecoder, FileAndOffsetStreamGiveTheSamePixels)
     EXPECT_TRUE(parser.LoadStream(embedded, fromOffset, 6, png.size(), 0));
     EXPECT_EQ(pixelsOf(fromOffset), pixelsOf(fromStream));
     EXPECT_FALSE(parser.LoadStream(embedded, fromOffset, 6, embedded.size(), 0)); // range past the array
+}
+
+// Image data far larger than the inflater's window, in rows of every
+// filter type, stored or compressed, split into IDAT chunks of sizes from
+// one byte up, plain and interlaced: the pixels are the reference's.
+TEST(PngDecoder, LargeImageDataSplitIntoChunksDecodesLikeTheReference)
+{
+    constexpr int width = 613, height = 509;
+    constexpr int bytesPerPixel = 3;
+    std::mt19937 random(5);
+    for (const int interlace : {0, 1}) {
+        QByteArray rows;
+        // Adam7 passes as first row, first column, row step, column step.
+        const int passes[7][4] = {{0, 0, 8, 8}, {0, 4, 8, 8}, {4, 0, 8, 4}, {0, 2, 4, 4},
+                                  {2, 0, 4, 2}, {0, 1, 2, 2}, {1, 0, 2, 1}};
+        for (int pass = 0; pass < (interlace ? 7 : 1); ++pass) {
+            const int* p = passes[pass];
+            const int passColumns = interlace ? (width - p[1] + p[3] - 1) / p[3] : width;
+            const int passRows = interlace ? (height - p[0] + p[2] - 1) / p[2] : height;
+            for (int r = 0; r < passRows; ++r) {
+                rows.append(char(r % 5));
+                for (int i = 0; i < passColumns * bytesPerPixel; ++i)
+                    rows.append(char(random() % 4 == 0 ? random() : uint32_t(i / 7)));
+            }
+        }
+        for (const int level : {0, 1, 9}) {
+            SCOPED_TRACE(testing::Message() << "interlace " << interlace << ", level " << level);
+            uLongf length = compressBound(uLong(rows.size()));
+            QByteArray compressed(qsizetype(length), '\0');
+            ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(compressed.data()), &length,
+                                reinterpret_cast<const Bytef*>(rows.constData()), uLong(rows.size()), level),
+                      Z_OK);
+            compressed.resize(qsizetype(length));
+            PngBuilder builder;
+            builder.header(width, height, 8, 2, interlace);
+            const qsizetype pieceSizes[] = {1, 7, 8192, 3, 100000};
+            for (qsizetype at = 0, i = 0; at < compressed.size(); at += pieceSizes[i++ % 5])
+                builder.chunk("IDAT", compressed.mid(at, pieceSizes[i % 5]));
+            const QByteArray png = builder.end().bytes();
+            const Reference reference = referenceDecode(png);
+            ASSERT_FALSE(reference.pixels.empty());
+            for (const bool withZlib : {true, false}) {
+                clsImageMMX image;
+                ASSERT_TRUE(decodeStream(png, image, withZlib));
+                EXPECT_EQ(pixelsOf(image), reference.pixels);
+            }
+        }
+    }
 }
 
 // With the raster bridge enabled it reads the picture first. Qt rounds when
