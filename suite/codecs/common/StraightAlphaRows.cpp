@@ -18,7 +18,7 @@ void StraightAlphaRows::take(uchar* row, qint64 pixels)
     m_last = std::max(m_last, end);
     m_pixels += pixels;
     if (m_premultiplying) {
-        AlphaRows::premultiply(row, pixels);
+        AlphaRows::premultiply(row, row, pixels);
         return;
     }
     AlphaRows::AlphaCounts counts;
@@ -35,7 +35,7 @@ void StraightAlphaRows::take(uchar* row, qint64 pixels)
 void StraightAlphaRows::premultiplyTaken()
 {
     m_premultiplying = true;
-    AlphaRows::premultiply(m_first, (m_last - m_first) / 4);
+    AlphaRows::premultiply(m_first, m_first, (m_last - m_first) / 4);
 }
 
 bool StraightAlphaRows::finish(int& imageType)

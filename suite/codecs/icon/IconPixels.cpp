@@ -76,12 +76,8 @@ bool isSupportedBitCount(int bitCount)
 
 void premultipliedRows(uchar* pixels, const uchar* colorBits, int width, int height, qint64 rowBytes)
 {
-    const qint64 targetRowBytes = qint64(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        uchar* row = pixels + y * targetRowBytes;
-        std::memcpy(row, colorBits + y * rowBytes, size_t(targetRowBytes));
-        AlphaRows::premultiply(row, width);
-    }
+    for (int y = 0; y < height; ++y)
+        AlphaRows::premultiply(colorBits + y * rowBytes, pixels + qint64(y) * width * 4, width);
 }
 
 bool applyMask(uchar* pixels, const uchar* maskBits, int width, int height, qint64 rowBytes)
