@@ -1,5 +1,7 @@
 #include "codecs/icon/IconPixels.h"
 
+#include "codecs/common/AlphaRows.h"
+
 #include <cstring>
 
 namespace IconPixels {
@@ -27,36 +29,43 @@ uchar expand5(unsigned v)
 
 } // namespace
 
+// The depth is settled once per row, not per pixel.
 void expandRow(const uchar* src, int width, int bitCount, const Palette& palette, uchar* out)
 {
-    for (int x = 0; x < width; ++x, out += 4) {
-        switch (bitCount) {
-        case 1:
+    switch (bitCount) {
+    case 1:
+        for (int x = 0; x < width; ++x, out += 4)
             putColor(out, palette, (src[x >> 3] >> (7 - (x & 7))) & 1);
-            break;
-        case 4:
+        break;
+    case 4:
+        for (int x = 0; x < width; ++x, out += 4)
             putColor(out, palette, (src[x >> 1] >> ((x & 1) ? 0 : 4)) & 15);
-            break;
-        case 8:
+        break;
+    case 8:
+        for (int x = 0; x < width; ++x, out += 4)
             putColor(out, palette, src[x]);
-            break;
-        case 16: {
+        break;
+    case 16:
+        for (int x = 0; x < width; ++x, out += 4) {
             const unsigned v = readU16(src + x * 2);
             out[0] = expand5(v & 31);
             out[1] = expand5((v >> 5) & 31);
             out[2] = expand5((v >> 10) & 31);
             out[3] = 0;
-            break;
         }
-        case 24:
-            std::memcpy(out, src + x * 3, 3);
+        break;
+    case 24:
+        for (int x = 0; x < width; ++x, out += 4, src += 3) {
+            std::memcpy(out, src, 3);
             out[3] = 0;
-            break;
-        default:
-            std::memcpy(out, src + x * 4, 3);
-            out[3] = 0;
-            break;
         }
+        break;
+    default:
+        for (int x = 0; x < width; ++x, out += 4, src += 4) {
+            std::memcpy(out, src, 3);
+            out[3] = 0;
+        }
+        break;
     }
 }
 
@@ -65,23 +74,10 @@ bool isSupportedBitCount(int bitCount)
     return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
-void applyStoredAlpha(uchar* pixels, const uchar* colorBits, int width, int height, qint64 rowBytes)
+void premultipliedRows(uchar* pixels, const uchar* colorBits, int width, int height, qint64 rowBytes)
 {
-    for (int y = 0; y < height; ++y) {
-        const uchar* src = colorBits + y * rowBytes;
-        uchar* px = pixels + qint64(y) * width * 4;
-        for (int x = 0; x < width; ++x, px += 4) {
-            const unsigned a = src[x * 4 + 3];
-            if (a == 0) {
-                std::memset(px, 0, 4);
-            } else if (a != 255) {
-                px[0] = uchar(px[0] * a / 255);
-                px[1] = uchar(px[1] * a / 255);
-                px[2] = uchar(px[2] * a / 255);
-            }
-            px[3] = uchar(a);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        AlphaRows::premultiply(colorBits + y * rowBytes, pixels + qint64(y) * width * 4, width);
 }
 
 bool applyMask(uchar* pixels, const uchar* maskBits, int width, int height, qint64 rowBytes)

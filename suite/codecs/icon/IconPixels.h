@@ -17,8 +17,8 @@ bool isSupportedBitCount(int bitCount);
 // the way a 32-bit read-back of a device bitmap holds them.
 void expandRow(const uchar* src, int width, int bitCount, const Palette& palette, uchar* out);
 
-// Alpha from the fourth byte of 32-bit colour rows, premultiplying the pixels.
-void applyStoredAlpha(uchar* pixels, const uchar* colorBits, int width, int height, qint64 rowBytes);
+// 32-bit colour rows with straight alpha, premultiplied into the pixels.
+void premultipliedRows(uchar* pixels, const uchar* colorBits, int width, int height, qint64 rowBytes);
 
 // Set mask bits clear their pixel; the rest become opaque. Returns whether any bit was set.
 bool applyMask(uchar* pixels, const uchar* maskBits, int width, int height, qint64 rowBytes);

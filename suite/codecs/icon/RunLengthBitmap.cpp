@@ -1,12 +1,12 @@
 #include "codecs/icon/RunLengthBitmap.h"
 
+#include "codecs/common/DecodeTarget.h"
 #include "codecs/icon/BmpFormat.h"
-#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/ImageTypes.h>
-#include <zeltwerk2010/clsImageMMX.h>
 
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -14,21 +14,40 @@ namespace {
 
 using namespace BmpFormat;
 
+constexpr quint32 OpaqueAlpha = 0xFF000000u;
+
 quint32 readU32(const uchar* p)
 {
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
-// Colour indexes of the whole picture, row 0 at the bottom; unreached pixels stay 0.
-class IndexCanvas {
-public:
-    IndexCanvas(qint64 width, qint64 rows) : m_width(width), m_rows(rows), m_indexes(width * rows, 0) {}
+// Pixel words of the palette entries, B, G, R, 255 in memory; indexes past
+// the stored entries are all zero.
+using PixelPalette = std::array<quint32, 256>;
 
-    void put(uchar index)
+// The picture's pixels, written as the runs reach them. The cursor only moves
+// forward (runs, line ends and deltas all do), so the pixels it passes over
+// unwritten get colour index 0 on the way and every pixel is written once.
+class PixelCanvas {
+public:
+    PixelCanvas(uchar* pixels, qint64 width, qint64 rows, bool topDown, quint32 unreached)
+        : m_pixels(pixels), m_width(width), m_rows(rows), m_topDown(topDown), m_unreached(unreached)
     {
-        if (m_x < m_width && m_y < m_rows)
-            m_indexes[m_y * m_width + m_x] = index;
-        ++m_x;
+    }
+
+    // Puts `count` pixels whose words `wordAt(i)` gives; those past the row's end are dropped.
+    template <typename WordAt>
+    void put(qint64 count, WordAt wordAt)
+    {
+        if (m_y < m_rows && m_x < m_width) {
+            fillTo(m_x, m_y);
+            const qint64 written = std::min(count, m_width - m_x);
+            uchar* target = rowStart(m_y) + m_x * 4;
+            for (qint64 i = 0; i < written; ++i, target += 4)
+                storeWord(target, wordAt(i));
+            m_filledX = m_x + written;
+        }
+        m_x += count;
     }
     void endLine()
     {
@@ -41,28 +60,51 @@ public:
         m_y += dy;
     }
     bool full() const { return m_y >= m_rows; }
-    const QByteArray& indexes() const { return m_indexes; }
+    // The pixels no run reached.
+    void finish() { fillTo(0, m_rows); }
 
 private:
+    static void storeWord(uchar* target, quint32 word) { std::memcpy(target, &word, sizeof word); }
+
+    uchar* rowStart(qint64 y) const { return m_pixels + (m_topDown ? m_rows - 1 - y : y) * m_width * 4; }
+
+    void fillRow(qint64 y, qint64 from, qint64 to) const
+    {
+        uchar* target = rowStart(y) + from * 4;
+        for (qint64 x = from; x < to; ++x, target += 4)
+            storeWord(target, m_unreached);
+    }
+
+    // Fills every unwritten pixel before (x, y) in reading order.
+    void fillTo(qint64 x, qint64 y)
+    {
+        y = std::min(y, m_rows);
+        for (; m_filledY < y; ++m_filledY, m_filledX = 0)
+            fillRow(m_filledY, m_filledX, m_width);
+        if (m_filledY < m_rows && x > m_filledX) {
+            fillRow(m_filledY, m_filledX, std::min(x, m_width));
+            m_filledX = std::min(x, m_width);
+        }
+    }
+
+    uchar* m_pixels;
     qint64 m_width;
     qint64 m_rows;
+    bool m_topDown;
+    quint32 m_unreached;
     qint64 m_x = 0;
     qint64 m_y = 0;
-    QByteArray m_indexes;
+    qint64 m_filledX = 0; // pixels before (m_filledX, m_filledY) are written
+    qint64 m_filledY = 0;
 };
 
-// Puts `count` pixels taken from `source` (two per byte for RLE4, high nibble first).
-void putPixels(IndexCanvas& canvas, const uchar* source, int count, bool fourBit)
+// Index i of 4-bit data starting at `source` (two per byte, high nibble first).
+uchar nibble(const uchar* source, qint64 i)
 {
-    for (int i = 0; i < count; ++i) {
-        if (fourBit)
-            canvas.put(uchar((i & 1) ? source[i / 2] & 0x0F : source[i / 2] >> 4));
-        else
-            canvas.put(source[i]);
-    }
+    return uchar((i & 1) ? source[i / 2] & 0x0F : source[i / 2] >> 4);
 }
 
-void decodeRuns(const uchar* data, qint64 size, bool fourBit, IndexCanvas& canvas)
+void decodeRuns(const uchar* data, qint64 size, bool fourBit, const PixelPalette& palette, PixelCanvas& canvas)
 {
     qint64 at = 0;
     while (at + 2 <= size && !canvas.full()) {
@@ -70,8 +112,10 @@ void decodeRuns(const uchar* data, qint64 size, bool fourBit, IndexCanvas& canva
         const uchar value = data[at + 1];
         at += 2;
         if (count > 0) {
-            for (int i = 0; i < count; ++i)
-                canvas.put(fourBit ? uchar((i & 1) ? value & 0x0F : value >> 4) : value);
+            // An encoded run: one index, or for RLE4 two alternating.
+            const quint32 first = palette[fourBit ? value >> 4 : value];
+            const quint32 second = palette[fourBit ? value & 0x0F : value];
+            canvas.put(count, [&](qint64 i) { return (i & 1) ? second : first; });
             continue;
         }
         if (value == RleEndOfLine) {
@@ -88,7 +132,11 @@ void decodeRuns(const uchar* data, qint64 size, bool fourBit, IndexCanvas& canva
             const qint64 bytes = fourBit ? (value + 1) / 2 : value;
             if (at + bytes > size)
                 return;
-            putPixels(canvas, data + at, value, fourBit);
+            const uchar* source = data + at;
+            if (fourBit)
+                canvas.put(value, [&](qint64 i) { return palette[nibble(source, i)]; });
+            else
+                canvas.put(value, [&](qint64 i) { return palette[source[i]]; });
             at += bytes + (bytes & 1);
         }
     }
@@ -96,7 +144,7 @@ void decodeRuns(const uchar* data, qint64 size, bool fourBit, IndexCanvas& canva
 
 } // namespace
 
-bool RunLengthBitmap::Load(const uchar* file, qint64 fileBytes, clsImageMMX& cHost)
+bool RunLengthBitmap::Load(const uchar* file, qint64 fileBytes, DecodeTarget& target)
 {
     if (fileBytes < MasksOffset)
         return false;
@@ -124,26 +172,17 @@ bool RunLengthBitmap::Load(const uchar* file, qint64 fileBytes, clsImageMMX& cHo
         entries = 0;
     else
         entries = qMin(entries, (fileBytes - paletteStart) / PaletteEntryBytes);
-    std::array<quint32, 256> palette{};
+    PixelPalette palette{};
     for (qint64 i = 0; i < entries; ++i)
-        palette[size_t(i)] = readU32(file + paletteStart + i * PaletteEntryBytes) | 0xFF000000u;
+        palette[size_t(i)] = qToLittleEndian(readU32(file + paletteStart + i * PaletteEntryBytes) | OpaqueAlpha);
 
-    IndexCanvas canvas(width, rows);
-    decodeRuns(file + pixelOffset, fileBytes - pixelOffset, fourBit, canvas);
-    if (!cHost.InitializeDIB(int(width), int(rows)))
+    uchar* pixels = target.allocate(int(width), int(rows));
+    if (!pixels)
         return false;
-
     // Top-down data (negative height) has its first row at the top.
-    const uchar* indexes = reinterpret_cast<const uchar*>(canvas.indexes().constData());
-    quint32* pixels = reinterpret_cast<quint32*>(clsImageMMXPrivate::get(cHost).bits);
-    for (qint64 y = 0; y < rows; ++y) {
-        const qint64 memoryRow = height < 0 ? rows - 1 - y : y;
-        const uchar* source = indexes + y * width;
-        quint32* target = pixels + memoryRow * width;
-        for (qint64 x = 0; x < width; ++x)
-            target[x] = qToLittleEndian(palette[source[x]]);
-    }
-    cHost.setAlpha(false);
-    clsImageMMXPrivate::get(cHost).SetImageType(zw::imgBitmap);
+    PixelCanvas canvas(pixels, width, rows, height < 0, palette[0]);
+    decodeRuns(file + pixelOffset, fileBytes - pixelOffset, fourBit, palette, canvas);
+    canvas.finish();
+    target.finish(false, zw::imgBitmap);
     return true;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QtGlobal>
 
-class clsImageMMX;
+class DecodeTarget;
 
 // RLE4 and RLE8 bitmaps, decoded here rather than by the platform's picture
 // loader so that pixels no run reaches are colour index 0 every time.
@@ -11,5 +10,5 @@ class RunLengthBitmap {
 public:
     // `file` starts at "BM"; `fileBytes` is what may be read. False when the
     // data is not RLE4/RLE8 or the image cannot be made.
-    static bool Load(const uchar* file, qint64 fileBytes, clsImageMMX& cHost);
+    static bool Load(const uchar* file, qint64 fileBytes, DecodeTarget& target);
 };

@@ -1,17 +1,20 @@
 #include "codecs/icon/clsBMPparser.h"
 
+#include "codecs/common/DecodeTarget.h"
 #include "codecs/common/OpaqueRows.h"
+#include "codecs/common/StraightAlphaRows.h"
 #include "codecs/icon/BmpFormat.h"
 #include "codecs/icon/RunLengthBitmap.h"
 
+#include "image/object/ImageDecodeTarget.h"
 #include "image/pixels/Mod_Y.h"
-#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
 #include <zeltwerk2010/StdPicture.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -117,11 +120,10 @@ void unpackRow(const uchar* source, uchar* target, qint64 width, const PixelMask
 }
 
 // Copies the pixels of a 32-bit bitmap as they are, top row to top row.
-bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description, clsImageMMX& cHost)
+bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description, uchar* pixels, int width,
+                     int height)
 {
     using namespace zw::gdi;
-    const int width = cHost.Width();
-    const int height = cHost.Height();
     const qint64 rowBytes = qint64(width) * 4;
     DIBSECTION section;
     if (description.bmBits && GetObject(bitmap, sizeof section, &section) == int(sizeof section)
@@ -130,7 +132,7 @@ bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description
         const uchar* src = static_cast<const uchar*>(description.bmBits);
         for (int y = 0; y < height; ++y) {
             const int memoryRow = topDown ? height - 1 - y : y;
-            std::memcpy(clsImageMMXPrivate::get(cHost).bits + qint64(y) * rowBytes,
+            std::memcpy(pixels + qint64(y) * rowBytes,
                         src + qint64(memoryRow) * description.bmWidthBytes, size_t(rowBytes));
         }
         return true;
@@ -141,8 +143,7 @@ bool copy32BitBitmap(zw::gdi::HBITMAP bitmap, const zw::gdi::BITMAP& description
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     const HDC screen = GetDC(0);
-    const int lines =
-        GetDIBits(screen, bitmap, 0, unsigned(height), clsImageMMXPrivate::get(cHost).bits, &info, DIB_RGB_COLORS);
+    const int lines = GetDIBits(screen, bitmap, 0, unsigned(height), pixels, &info, DIB_RGB_COLORS);
     ReleaseDC(0, screen);
     return lines == height;
 }
@@ -225,11 +226,12 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
         const qint32 height = readI32(file + HeightField);
         if (width < 1 || height == 0)
             return false;
-        if (loadDirect32(file, streamLength, cHost) || loadDirect24(file, streamLength, cHost))
+        ImageDecodeTarget target(cHost);
+        if (loadDirect32(file, streamLength, target) || loadDirect24(file, streamLength, target))
             return true;
         if (!sizeJustifiedByData(file, streamLength))
             return false;
-        if (RunLengthBitmap::Load(file, streamLength, cHost))
+        if (RunLengthBitmap::Load(file, streamLength, target) || loadIndexed(file, streamLength, target))
             return true;
         bitCount = qint16(readU16(file + BitCountField));
     }
@@ -242,7 +244,7 @@ bool clsBMPparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
 // 32-bit data (plain, or with colour and alpha masks) is unpacked to B, G, R,
 // A bytes as stored, then its alpha meaning is worked out, as for any 32-bit
 // data of unknown alpha meaning.
-bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const
+bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, DecodeTarget& target) const
 {
     const int bitCount = readU16(file + BitCountField);
     const qint64 width = readI32(file + WidthField);
@@ -253,26 +255,30 @@ bool clsBMPparser::loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX
     const qint64 rowBytes = width * 4;
     if (bitCount != 32 || !masks || pixelOffset > fileBytes || rows > (fileBytes - pixelOffset) / rowBytes)
         return false;
-    if (!cHost.InitializeDIB(int(width), int(rows)))
+    uchar* pixels = target.allocate(int(width), int(rows));
+    if (!pixels)
         return false;
 
-    uchar* pixels = clsImageMMXPrivate::get(cHost).bits;
+    // Each row is classified while it is still in the cache.
+    StraightAlphaRows alpha;
     const uchar* src = file + pixelOffset;
     for (qint64 y = 0; y < rows; ++y) {
         // A top-down file (negative height) has its first row at the top.
         const qint64 memoryRow = height > 0 ? y : rows - 1 - y;
-        unpackRow(src + y * rowBytes, pixels + memoryRow * rowBytes, width, *masks);
+        uchar* row = pixels + memoryRow * rowBytes;
+        unpackRow(src + y * rowBytes, row, width, *masks);
+        alpha.take(row, width);
     }
     int imageType = zw::imgNone;
-    cHost.setAlpha(Mod_Y::ClassifyAlpha(pixels, width * rows, true, imageType));
-    clsImageMMXPrivate::get(cHost).SetImageType(imageType);
+    const bool hasAlpha = alpha.finish(imageType);
+    target.finish(hasAlpha, imageType);
     return true;
 }
 
 // Complete uncompressed 24-bit data gives the pixels the picture loader
 // would: B, G, R with alpha 255, an opaque plain bitmap. Anything short of
 // complete rows is left to the picture loader.
-bool clsBMPparser::loadDirect24(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const
+bool clsBMPparser::loadDirect24(const uchar* file, qint64 fileBytes, DecodeTarget& target) const
 {
     const qint64 headerSize = quint32(readI32(file + HeaderSizeField));
     if (headerSize < InfoHeaderBytes || fileBytes < FileHeaderBytes + InfoHeaderBytes)
@@ -287,18 +293,81 @@ bool clsBMPparser::loadDirect24(const uchar* file, qint64 fileBytes, clsImageMMX
     if (bitCount != 24 || compression != BiRgb || pixelOffset < FileHeaderBytes + headerSize
         || pixelOffset > fileBytes || rows > (fileBytes - pixelOffset) / storedRowBytes)
         return false;
-    if (!clsImageMMXPrivate::get(cHost).InitializeUnclearedDIB(int(width), int(rows)))
+    uchar* pixels = target.allocate(int(width), int(rows));
+    if (!pixels)
         return false;
 
-    uchar* pixels = clsImageMMXPrivate::get(cHost).bits;
     const uchar* src = file + pixelOffset;
     for (qint64 y = 0; y < rows; ++y) {
         // A top-down file (negative height) has its first row at the top.
         const qint64 memoryRow = height > 0 ? y : rows - 1 - y;
         OpaqueRows::expand24(src + y * storedRowBytes, pixels + memoryRow * width * 4, int(width));
     }
-    cHost.setAlpha(false);
-    clsImageMMXPrivate::get(cHost).SetImageType(zw::imgBitmap);
+    target.finish(false, zw::imgBitmap);
+    return true;
+}
+
+// Complete uncompressed 1, 4 and 8-bit data, with a core (OS/2) or a Windows
+// header, gives the pixels the picture loader would: the palette colours with
+// alpha 255, black for indexes past the palette. The palette ends where the
+// pixels begin: a header may announce more entries than fit before them.
+bool clsBMPparser::loadIndexed(const uchar* file, qint64 fileBytes, DecodeTarget& target) const
+{
+    const qint64 headerSize = quint32(readI32(file + HeaderSizeField));
+    const bool core = headerSize == CoreHeaderBytes;
+    if (!core && headerSize != InfoHeaderBytes && headerSize != V4HeaderBytes && headerSize != V5HeaderBytes)
+        return false;
+    if (fileBytes < FileHeaderBytes + headerSize)
+        return false;
+    // The core header holds signed 16-bit sizes and neither compression nor a colour count.
+    const qint64 width = core ? qint16(readU16(file + WidthField)) : readI32(file + WidthField);
+    const qint64 height = core ? qint16(readU16(file + WidthField + 2)) : readI32(file + HeightField);
+    const int planes = readU16(file + (core ? CorePlanesField : PlanesField));
+    const int bitCount = readU16(file + (core ? CoreBitCountField : BitCountField));
+    const quint32 compression = core ? quint32(BiRgb) : quint32(readI32(file + CompressionField));
+    const qint64 coloursUsed = core ? 0 : quint32(readI32(file + ColoursUsedField));
+    if ((bitCount != 1 && bitCount != 4 && bitCount != 8) || compression != BiRgb || planes != 1 || width < 1
+        || height == 0)
+        return false;
+
+    const qint64 paletteStart = FileHeaderBytes + headerSize;
+    const qint64 pixelOffset = quint32(readI32(file + PixelOffsetField));
+    const qint64 entryBytes = core ? CorePaletteEntryBytes : PaletteEntryBytes;
+    const qint64 announced = coloursUsed ? coloursUsed : qint64(1) << bitCount;
+    if (announced > MaxPaletteEntries || pixelOffset < paletteStart || pixelOffset > fileBytes)
+        return false;
+    const qint64 entries = std::min(announced, (pixelOffset - paletteStart) / entryBytes);
+    const qint64 rows = height < 0 ? -height : height;
+    const qint64 storedRowBytes = (width * bitCount + 31) / 32 * 4;
+    // Two colours at least for 1-bit data; anything short of complete rows is left to the picture loader.
+    if (entries < (bitCount == 1 ? 2 : 1) || rows > (fileBytes - pixelOffset) / storedRowBytes)
+        return false;
+
+    std::array<quint32, MaxPaletteEntries> palette;
+    palette.fill(OpaqueRows::OpaqueAlpha);
+    for (qint64 i = 0; i < entries; ++i) {
+        const uchar* entry = file + paletteStart + i * entryBytes;
+        palette[size_t(i)] = quint32(entry[0]) | (quint32(entry[1]) << 8) | (quint32(entry[2]) << 16)
+                             | OpaqueRows::OpaqueAlpha;
+    }
+    uchar* pixels = target.allocate(int(width), int(rows));
+    if (!pixels)
+        return false;
+    const uchar* src = file + pixelOffset;
+    const int perByte = 8 / bitCount;
+    const unsigned indexMask = (1u << bitCount) - 1;
+    for (qint64 y = 0; y < rows; ++y) {
+        // A top-down file (negative height) has its first row at the top.
+        const qint64 memoryRow = height > 0 ? y : rows - 1 - y;
+        const uchar* stored = src + y * storedRowBytes;
+        uchar* row = pixels + memoryRow * width * 4;
+        for (qint64 x = 0; x < width; ++x) {
+            // The leftmost pixel sits in the byte's high bits.
+            const int shift = bitCount * (perByte - 1 - int(x % perByte));
+            OpaqueRows::storeU32(row + x * 4, palette[(stored[x / perByte] >> shift) & indexMask]);
+        }
+    }
+    target.finish(false, zw::imgBitmap);
     return true;
 }
 
@@ -309,19 +378,23 @@ bool clsBMPparser::convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const
     if (!handle || !GetObject(handle, sizeof description, &description))
         return false;
     const int height = description.bmHeight < 0 ? -description.bmHeight : description.bmHeight;
-    if (!cHost.InitializeDIB(description.bmWidth, height))
+    ImageDecodeTarget target(cHost);
+    uchar* pixels = target.allocate(description.bmWidth, height);
+    if (!pixels)
         return false;
+    const int width = description.bmWidth;
+    // A blit may leave pixels as they were: they start cleared.
+    std::memset(pixels, 0, size_t(width) * size_t(height) * 4);
 
-    const bool is32 = description.bmBitsPixel == 32 && copy32BitBitmap(handle, description, cHost);
+    const bool is32 = description.bmBitsPixel == 32 && copy32BitBitmap(handle, description, pixels, width, height);
     if (!is32 && !blitBitmap(handle, cHost)) {
-        cHost.DestroyDIB();
+        target.release();
         return false;
     }
     // Only 32-bit data can carry alpha; anything else is opaque.
     int imageType = is32 ? zw::imgNone : zw::imgError;
-    cHost.setAlpha(Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(cHost).bits, qint64(cHost.Width()) * cHost.Height(),
-                                        true, imageType));
-    clsImageMMXPrivate::get(cHost).SetImageType(imageType);
+    const bool hasAlpha = Mod_Y::ClassifyAlpha(pixels, qint64(width) * height, true, imageType);
+    target.finish(hasAlpha, imageType);
     return true;
 }
 
@@ -339,22 +412,24 @@ bool clsBMPparser::convertPicture(const zw::StdPicture& picture, clsImageMMX& cH
         return false;
     const int width = himetricToScreenPixels(picture.Width(), true);
     const int height = himetricToScreenPixels(picture.Height(), false);
-    if (!cHost.InitializeDIB(width, height))
+    ImageDecodeTarget target(cHost);
+    uchar* pixels = target.allocate(width, height);
+    if (!pixels)
         return false;
-    const qint64 pixelCount = qint64(width) * height;
-    if (isMetafile(type))
-        std::memset(clsImageMMXPrivate::get(cHost).bits, 255, size_t(pixelCount * 4));
+    const qint64 pixelCount = qint64(cHost.Width()) * cHost.Height();
+    // A metafile draws over white with alpha 255 (see keepDrawnPixels); a bitmap over cleared pixels.
+    std::memset(pixels, isMetafile(type) ? 255 : 0, size_t(pixelCount * 4));
     const qintptr dc = cHost.LoadDIBinDC(true);
     picture.Render(dc, 0, 0, width, height, 0, picture.Height(), picture.Width(), -picture.Height());
     cHost.LoadDIBinDC(false);
 
+    bool hasAlpha = true;
     if (isMetafile(type)) {
-        keepDrawnPixels(clsImageMMXPrivate::get(cHost).bits, pixelCount);
-        cHost.setAlpha(true);
+        keepDrawnPixels(pixels, pixelCount);
     } else {
         int opaque = zw::imgError;
-        cHost.setAlpha(Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(cHost).bits, pixelCount, true, opaque));
+        hasAlpha = Mod_Y::ClassifyAlpha(pixels, pixelCount, true, opaque);
     }
-    clsImageMMXPrivate::get(cHost).SetImageType(type);
+    target.finish(hasAlpha, type);
     return true;
 }

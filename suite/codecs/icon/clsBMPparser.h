@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+class DecodeTarget;
 class clsImageMMX;
 namespace zw {
 class StdPicture;
@@ -15,8 +16,9 @@ public:
     bool ConvertstdPicTo32bpp(const zw::StdPicture* stdPic, qintptr handle, clsImageMMX& cHost, qint16 bitCount);
 
 private:
-    bool loadDirect32(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
-    bool loadDirect24(const uchar* file, qint64 fileBytes, clsImageMMX& cHost) const;
+    bool loadDirect32(const uchar* file, qint64 fileBytes, DecodeTarget& target) const;
+    bool loadDirect24(const uchar* file, qint64 fileBytes, DecodeTarget& target) const;
+    bool loadIndexed(const uchar* file, qint64 fileBytes, DecodeTarget& target) const;
     bool convertBitmapHandle(qintptr handle, clsImageMMX& cHost) const;
     bool convertPicture(const zw::StdPicture& picture, clsImageMMX& cHost) const;
 };

@@ -1,10 +1,11 @@
 #include "codecs/icon/clsICOparser.h"
 
+#include "codecs/common/DecodeTarget.h"
 #include "codecs/icon/IconPixels.h"
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/clsPNGparser.h"
+#include "image/object/ImageDecodeTarget.h"
 #include "image/pixels/Mod_Y.h"
-#include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -69,36 +70,47 @@ zw::gdi::BITMAPINFO bottomUpInfo(int width, int height, int bitCount)
     return info;
 }
 
-// The colour bitmap of an icon read as 32-bit bottom-up rows into the image.
-bool readColorBitmap(zw::gdi::HBITMAP color, clsImageMMX& cHost)
+// The pixels of an icon handle as they are read: where they are and their size.
+struct HandlePixels {
+    uchar* bits = nullptr;
+    int width = 0;
+    int height = 0;
+
+    qint64 count() const { return qint64(width) * height; }
+};
+
+// The colour bitmap of an icon read as 32-bit bottom-up rows into the target.
+bool readColorBitmap(zw::gdi::HBITMAP color, DecodeTarget& target, HandlePixels& pixels)
 {
     using namespace zw::gdi;
     BITMAP bitmap;
-    if (!GetObject(color, sizeof bitmap, &bitmap) || !cHost.InitializeDIB(bitmap.bmWidth, bitmap.bmHeight))
+    if (!GetObject(color, sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0 || bitmap.bmHeight <= 0)
         return false;
-    BITMAPINFO info = bottomUpInfo(cHost.Width(), cHost.Height(), 32);
+    pixels = {target.allocate(bitmap.bmWidth, bitmap.bmHeight), bitmap.bmWidth, bitmap.bmHeight};
+    if (!pixels.bits)
+        return false;
+    BITMAPINFO info = bottomUpInfo(pixels.width, pixels.height, 32);
     const HDC screen = GetDC(0);
-    const int lines = GetDIBits(screen, color, 0, unsigned(cHost.Height()), clsImageMMXPrivate::get(cHost).bits, &info,
-                                DIB_RGB_COLORS);
+    const int lines = GetDIBits(screen, color, 0, unsigned(pixels.height), pixels.bits, &info, DIB_RGB_COLORS);
     ReleaseDC(0, screen);
-    return lines == cHost.Height();
+    return lines == pixels.height;
 }
 
-bool hasAnyAlpha(const clsImageMMX& cHost)
+bool hasAnyAlpha(const HandlePixels& pixels)
 {
-    const uchar* p = clsImageMMXPrivate::get(cHost).bits;
-    const qint64 count = qint64(cHost.Width()) * cHost.Height();
-    for (qint64 i = 0; i < count; ++i)
-        if (p[i * 4 + 3])
+    for (qint64 i = 0; i < pixels.count(); ++i)
+        if (pixels.bits[i * 4 + 3])
             return true;
     return false;
 }
 
 // An icon without colour bitmap drawn over black into a fresh image.
-bool drawMonochromeIcon(zw::gdi::HICON icon, int width, int height, clsImageMMX& cHost)
+bool drawMonochromeIcon(zw::gdi::HICON icon, DecodeTarget& target, HandlePixels& pixels)
 {
     using namespace zw::gdi;
-    if (!cHost.InitializeDIB(width, height))
+    const int width = pixels.width;
+    const int height = pixels.height;
+    if (width <= 0 || height <= 0 || !(pixels.bits = target.allocate(width, height)))
         return false;
     BITMAPINFO info = bottomUpInfo(width, height, 32);
     void* bits = nullptr;
@@ -109,20 +121,22 @@ bool drawMonochromeIcon(zw::gdi::HICON icon, int width, int height, clsImageMMX&
     const HGDIOBJ previous = SelectObject(dc, canvas);
     const bool drawn = DrawIcon(dc, 0, 0, icon);
     if (drawn)
-        std::memcpy(clsImageMMXPrivate::get(cHost).bits, bits, size_t(width) * size_t(height) * 4);
+        std::memcpy(pixels.bits, bits, size_t(width) * size_t(height) * 4);
     SelectObject(dc, previous);
     DeleteDC(dc);
     DeleteObject(canvas);
     return drawn;
 }
 
-// The top rows of the mask bitmap, as high as the image, decide each pixel's transparency.
-bool applyMaskBitmap(zw::gdi::HBITMAP mask, int maskWidth, int maskHeight, clsImageMMX& cHost)
+// The top rows of the mask bitmap, as high as the image, decide each pixel's
+// transparency. Nothing when the mask cannot be read, else whether any pixel
+// became transparent.
+std::optional<bool> applyMaskBitmap(zw::gdi::HBITMAP mask, int maskWidth, int maskHeight, const HandlePixels& pixels)
 {
     using namespace zw::gdi;
-    const int height = cHost.Height();
-    if (maskWidth < cHost.Width() || maskHeight < height)
-        return false;
+    const int height = pixels.height;
+    if (maskWidth < pixels.width || maskHeight < height)
+        return std::nullopt;
     BITMAPINFO info = bottomUpInfo(maskWidth, maskHeight, 1);
     info.bmiColors[1] = RGBQUAD{255, 255, 255, 0};
     const qint64 rowBytes = Mod_Y::AlignedScanBytes(1, maskWidth);
@@ -131,11 +145,10 @@ bool applyMaskBitmap(zw::gdi::HBITMAP mask, int maskWidth, int maskHeight, clsIm
     const int lines = GetDIBits(screen, mask, 0, unsigned(maskHeight), rows.data(), &info, DIB_RGB_COLORS);
     ReleaseDC(0, screen);
     if (lines != maskHeight)
-        return false;
+        return std::nullopt;
     // Bottom-up rows: the top `height` rows of the mask are the last ones.
     const uchar* top = rows.data() + (maskHeight - height) * rowBytes;
-    cHost.setAlpha(IconPixels::applyMask(clsImageMMXPrivate::get(cHost).bits, top, cHost.Width(), height, rowBytes));
-    return true;
+    return IconPixels::applyMask(pixels.bits, top, pixels.width, height, rowBytes);
 }
 
 } // namespace
@@ -346,7 +359,8 @@ bool clsICOparser::LoadStream(const QByteArray& inStream, int desiredWidth, int 
     const Entry& entry = m_entries[size_t(chosen)];
     if (entry.isPng())
         return loadPngEntry(data, entry, *cHost, gdiToken);
-    loadBitmapEntry(data, entry, *cHost);
+    ImageDecodeTarget target(*cHost);
+    loadBitmapEntry(data, entry, target);
     return true;
 }
 
@@ -355,27 +369,24 @@ bool clsICOparser::loadPngEntry(const QByteArray& data, const Entry& entry, clsI
     clsPNGparser png;
     const bool result = png.LoadStream(data, cHost, entry.imageOffset, entry.bytesInRes, gdiToken);
     // The entry was checked by its header; what decoded must be that size.
-    if (clsImageMMXPrivate::get(cHost).bits &&
-        (cHost.Width() != entry.pixelWidth() || cHost.Height() != entry.pixelHeight()))
-        cHost.DestroyDIB();
-    if (clsImageMMXPrivate::get(cHost).bits)
-        clsImageMMXPrivate::get(cHost).SetImageType(zw::imgPNGicon);
+    ImageDecodeTarget target(cHost);
+    if (cHost.BitsPointer() && (cHost.Width() != entry.pixelWidth() || cHost.Height() != entry.pixelHeight()))
+        target.release();
+    if (cHost.BitsPointer())
+        target.finish(cHost.Alpha(), zw::imgPNGicon);
     return result;
 }
 
-void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, clsImageMMX& cHost) const
+void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, DecodeTarget& target) const
 {
     const int width = entry.pixelWidth();
     const int height = entry.pixelHeight();
-    if (!cHost.InitializeDIB(width, height))
-        return;
-
     const uchar* header = rangeIn(data, entry.imageOffset, InfoHeaderBytes);
     const qint64 rowBytes = Mod_Y::AlignedScanBytes(entry.bitCount, width);
     const uchar* colorBits = rangeIn(data, entry.colorByteOffset(), entry.colorBytes());
     if (!header || entry.headerSize < InfoHeaderBytes || readU32(header + 16) != 0 || !IconPixels::isSupportedBitCount(entry.bitCount)
         || !colorBits) {
-        cHost.DestroyDIB();
+        target.release();
         return;
     }
 
@@ -386,32 +397,31 @@ void clsICOparser::loadBitmapEntry(const QByteArray& data, const Entry& entry, c
         palette.count = used >= 1 && used < full ? used : full;
         palette.entries = rangeIn(data, qint64(entry.imageOffset) + entry.headerSize, qint64(palette.count) * 4);
         if (!palette.entries) {
-            cHost.DestroyDIB();
+            target.release();
             return;
         }
     }
-
-    uchar* pixels = clsImageMMXPrivate::get(cHost).bits;
-    for (int y = 0; y < height; ++y)
-        IconPixels::expandRow(colorBits + y * rowBytes, width, entry.bitCount, palette, pixels + qint64(y) * width * 4);
-
-    if (entry.bitCount == 32) {
-        IconPixels::applyStoredAlpha(pixels, colorBits, width, height, rowBytes);
-        cHost.setAlpha(true);
-        clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
-        return;
-    }
-
-    // The AND mask is the tail of the entry's data.
+    // The AND mask is the tail of the entry's data; 32-bit entries carry alpha instead.
     const qint64 maskRowBytes = Mod_Y::AlignedScanBytes(1, width);
     const qint64 maskStart = qint64(entry.imageOffset) + entry.bytesInRes - entry.maskBytes();
     const uchar* maskBits = maskStart >= entry.imageOffset ? rangeIn(data, maskStart, entry.maskBytes()) : nullptr;
-    if (!maskBits) {
-        cHost.DestroyDIB();
+    if (entry.bitCount != 32 && !maskBits) {
+        target.release();
         return;
     }
-    cHost.setAlpha(IconPixels::applyMask(pixels, maskBits, width, height, maskRowBytes));
-    clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
+
+    uchar* pixels = target.allocate(width, height);
+    if (!pixels)
+        return;
+    if (entry.bitCount == 32) {
+        IconPixels::premultipliedRows(pixels, colorBits, width, height, rowBytes);
+        target.finish(true, isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
+        return;
+    }
+    for (int y = 0; y < height; ++y)
+        IconPixels::expandRow(colorBits + y * rowBytes, width, entry.bitCount, palette, pixels + qint64(y) * width * 4);
+    const bool masked = IconPixels::applyMask(pixels, maskBits, width, height, maskRowBytes);
+    target.finish(masked, isCursor() ? zw::imgCursor : zw::imgIcon);
 }
 
 bool clsICOparser::ConvertstdPicTo32bpp(qintptr handle, clsImageMMX& cHost)
@@ -424,37 +434,41 @@ bool clsICOparser::ConvertstdPicTo32bpp(qintptr handle, clsImageMMX& cHost)
     m_type = info.fIcon ? 1 : 2;
     m_entries.assign(1, Entry{});
     Entry& entry = m_entries[0];
+    ImageDecodeTarget target(cHost);
 
     BITMAP mask;
     if (!info.hbmMask || !GetObject(info.hbmMask, sizeof mask, &mask) || mask.bmWidth < 1 || mask.bmHeight < 1) {
-        cHost.DestroyDIB();
+        target.release();
         return false;
     }
+    HandlePixels pixels;
     bool read = false;
     if (info.hbmColor) {
-        read = readColorBitmap(info.hbmColor, cHost);
-        if (read && hasAnyAlpha(cHost)) {
+        read = readColorBitmap(info.hbmColor, target, pixels);
+        if (read && hasAnyAlpha(pixels)) {
             entry.bitCount = 32;
             int imageType = 0;
-            Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(cHost).bits, qint64(cHost.Width()) * cHost.Height(), true,
-                                 imageType);
-            cHost.setAlpha(true);
-            clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
-            entry.width = quint8(cHost.Width() & 0xFF);
-            entry.height = quint8(cHost.Height() & 0xFF);
+            Mod_Y::ClassifyAlpha(pixels.bits, pixels.count(), true, imageType);
+            target.finish(true, isCursor() ? zw::imgCursorARGB : zw::imgIconARGB);
+            entry.width = quint8(pixels.width & 0xFF);
+            entry.height = quint8(pixels.height & 0xFF);
             return true;
         }
     } else {
-        read = drawMonochromeIcon(handle, mask.bmWidth, mask.bmHeight / 2, cHost);
+        pixels.width = mask.bmWidth;
+        pixels.height = mask.bmHeight / 2;
+        read = drawMonochromeIcon(handle, target, pixels);
     }
     entry.bitCount = 1;
-    if (!read || !applyMaskBitmap(info.hbmMask, mask.bmWidth, mask.bmHeight, cHost)) {
-        cHost.DestroyDIB();
+    const std::optional<bool> masked =
+        read ? applyMaskBitmap(info.hbmMask, mask.bmWidth, mask.bmHeight, pixels) : std::nullopt;
+    if (!masked) {
+        target.release();
         return false;
     }
-    clsImageMMXPrivate::get(cHost).SetImageType(isCursor() ? zw::imgCursor : zw::imgIcon);
-    entry.width = quint8(cHost.Width() & 0xFF);
-    entry.height = quint8(cHost.Height() & 0xFF);
+    target.finish(*masked, isCursor() ? zw::imgCursor : zw::imgIcon);
+    entry.width = quint8(pixels.width & 0xFF);
+    entry.height = quint8(pixels.height & 0xFF);
     entry.bytesInRes = quint32(entry.maskBytes());
     return true;
 }

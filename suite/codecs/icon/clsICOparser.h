@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class DecodeTarget;
 class clsImageMMX;
 
 // Icon and cursor decoder (ICO/CUR files, icon handles).
@@ -49,7 +50,7 @@ private:
     bool readEntryKind(const QByteArray& data, Entry& entry) const;
     int chooseEntry(int cx, int cy, int depth) const;
     bool loadPngEntry(const QByteArray& data, const Entry& entry, clsImageMMX& cHost, qint32 gdiToken) const;
-    void loadBitmapEntry(const QByteArray& data, const Entry& entry, clsImageMMX& cHost) const;
+    void loadBitmapEntry(const QByteArray& data, const Entry& entry, DecodeTarget& target) const;
     bool isCursor() const { return m_type == 2; }
 
     std::vector<Entry> m_entries;

@@ -1,11 +1,11 @@
 #include "codecs/tga/TgaDecoder.h"
 
+#include "codecs/common/DecodeTarget.h"
 #include "codecs/common/OpaqueRows.h"
+#include "codecs/common/StraightAlphaRows.h"
 #include "codecs/tga/TgaFormat.h"
-#include "image/pixels/Mod_Y.h"
-#include "image/object/clsImageMMXPrivate.h"
 
-#include <zeltwerk2010/clsImageMMX.h>
+#include <zeltwerk2010/ImageTypes.h>
 
 #include <algorithm>
 #include <cstring>
@@ -48,7 +48,7 @@ TgaDecoder::TgaDecoder(const uchar* data, qint64 length, const Expand5Table& exp
 {
 }
 
-bool TgaDecoder::decodeInto(clsImageMMX& image)
+bool TgaDecoder::decodeInto(DecodeTarget& target)
 {
     if (!recognise())
         return false;
@@ -60,23 +60,20 @@ bool TgaDecoder::decodeInto(clsImageMMX& image)
             || (m_header.depth == 16 && (m_header.descriptor & AttributeBitsMask) != 0 && m_attributeInUse);
 
     if (!pixelDataCanFill()) {
-        image.DestroyDIB();
+        target.release();
         return false;
     }
-    if (!image.InitializeDIB(m_header.width, m_header.height))
+    // Every row is written below, or the pixels are released.
+    uchar* bits = target.allocate(m_header.width, m_header.height);
+    if (!bits)
         return false;
-    if (!decodeRows(clsImageMMXPrivate::get(image).bits)) {
-        image.DestroyDIB();
+    StraightAlphaRows alpha;
+    if (!decodeRows(bits, m_pixelAlpha ? &alpha : nullptr)) {
+        target.release();
         return false;
     }
-    bool hasAlpha = false;
-    if (m_pixelAlpha) {
-        int classified = zw::imgNone;
-        hasAlpha = Mod_Y::ClassifyAlpha(clsImageMMXPrivate::get(image).bits, qint64(m_header.width) * m_header.height,
-                                        true, classified);
-    }
-    image.setAlpha(hasAlpha);
-    clsImageMMXPrivate::get(image).SetImageType(zw::imgTGA);
+    int classified = zw::imgNone;
+    target.finish(m_pixelAlpha && alpha.finish(classified), zw::imgTGA);
     return true;
 }
 
@@ -204,51 +201,44 @@ void TgaDecoder::buildColourTable()
             m_colourTable[size_t(i) * 4 + 3] = 255;
 }
 
-bool TgaDecoder::decodeRows(uchar* bits)
+// Rows are classified for alpha as each is written, while it is still in the cache.
+bool TgaDecoder::decodeRows(uchar* bits, StraightAlphaRows* alpha)
 {
     const Header& h = m_header;
     const qint64 stride = qint64(h.width) * 4;
     const bool topDown = (h.descriptor & TopToBottomBit) != 0;
     const qint64 storedRowBytes = qint64(h.width) * h.pixelBytes;
     auto targetRow = [&](int stored) { return bits + (topDown ? h.height - 1 - stored : stored) * stride; };
+    // Stored 32-bit rows running left to right are already in place.
+    const bool inPlace = h.pixelBytes == 4 && !(h.descriptor & RightToLeftBit);
+    auto finishRow = [&](uchar* row) {
+        if (alpha)
+            alpha->take(row, h.width);
+    };
 
     if (!runLength()) {
-        if (h.pixelBytes == 4 && !(h.descriptor & RightToLeftBit)) {
-            placeCopiedRows(bits);
-            return true;
+        const uchar* stored = m_data + h.pixelOffset;
+        for (int r = 0; r < h.height; ++r, stored += storedRowBytes) {
+            uchar* row = targetRow(r);
+            if (inPlace)
+                std::memcpy(row, stored, size_t(stride));
+            else
+                placeRow(stored, row);
+            finishRow(row);
         }
-        for (int r = 0; r < h.height; ++r)
-            placeRow(m_data + h.pixelOffset + r * storedRowBytes, targetRow(r));
         return true;
     }
     qint64 pos = h.pixelOffset;
-    // Stored 32-bit rows running left to right are already in place.
-    if (h.pixelBytes == 4 && !(h.descriptor & RightToLeftBit)) {
-        for (int r = 0; r < h.height; ++r)
-            if (!readRunLengthRow(pos, targetRow(r)))
-                return false;
-        return true;
-    }
-    std::vector<uchar> row(static_cast<size_t>(storedRowBytes));
+    std::vector<uchar> storedRow(inPlace ? 0 : static_cast<size_t>(storedRowBytes));
     for (int r = 0; r < h.height; ++r) {
-        if (!readRunLengthRow(pos, row.data()))
+        uchar* row = targetRow(r);
+        if (!readRunLengthRow(pos, inPlace ? row : storedRow.data()))
             return false;
-        placeRow(row.data(), targetRow(r));
+        if (!inPlace)
+            placeRow(storedRow.data(), row);
+        finishRow(row);
     }
     return true;
-}
-
-void TgaDecoder::placeCopiedRows(uchar* bits) const
-{
-    const Header& h = m_header;
-    const uchar* source = m_data + h.pixelOffset;
-    const qint64 stride = qint64(h.width) * 4;
-    if (!(h.descriptor & TopToBottomBit)) {
-        std::memcpy(bits, source, size_t(stride * h.height));
-        return;
-    }
-    for (int r = 0; r < h.height; ++r)
-        std::memcpy(bits + (h.height - 1 - r) * stride, source + r * stride, size_t(stride));
 }
 
 // Decodes the packets of one row; a packet may not run past the row's end.

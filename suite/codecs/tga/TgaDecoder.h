@@ -4,7 +4,8 @@
 #include <array>
 #include <vector>
 
-class clsImageMMX;
+class DecodeTarget;
+class StraightAlphaRows;
 
 namespace tga {
 
@@ -12,14 +13,14 @@ namespace tga {
 using Expand5Table = std::array<uchar, 32>;
 Expand5Table makeExpand5Table();
 
-// Reads one Targa image from a byte range into an image object. Serves one load.
+// Reads one Targa image from a byte range into a decode target. Serves one load.
 class TgaDecoder {
 public:
     TgaDecoder(const uchar* data, qint64 length, const Expand5Table& expand5);
 
-    // False, with the image untouched, when the data is not a plausible Targa
-    // file; False with the image emptied when the pixel data is damaged.
-    bool decodeInto(clsImageMMX& image);
+    // False, with the target untouched, when the data is not a plausible Targa
+    // file; False with the target released when the pixel data is damaged.
+    bool decodeInto(DecodeTarget& target);
 
 private:
     struct Header {
@@ -45,10 +46,9 @@ private:
     bool runLength() const;
     bool pixelDataCanFill() const;
     void buildColourTable();
-    bool decodeRows(uchar* bits);
+    bool decodeRows(uchar* bits, StraightAlphaRows* alpha);
     bool readRunLengthRow(qint64& pos, uchar* row) const;
     void placeRow(const uchar* stored, uchar* target) const;
-    void placeCopiedRows(uchar* bits) const;
 
     const uchar* m_data;
     qint64 m_length;

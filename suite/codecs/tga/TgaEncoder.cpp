@@ -2,7 +2,6 @@
 
 #include "codecs/tga/TgaFormat.h"
 #include "image/object/PremultipliedAlpha.h"
-#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -87,6 +86,11 @@ TgaEncoder::TgaEncoder(const clsImageMMX& image, const EncodeOptions& options)
         m_options.compress = false;
 }
 
+const uchar* TgaEncoder::pixels() const
+{
+    return reinterpret_cast<const uchar*>(m_image.BitsPointer());
+}
+
 QByteArray TgaEncoder::encode()
 {
     chooseForm();
@@ -110,7 +114,7 @@ void TgaEncoder::chooseForm()
 {
     const bool alpha = m_image.Alpha();
     if (m_options.reduceBitDepth && !alpha
-        && m_colours.addPixels(clsImageMMXPrivate::get(m_image).bits, qint64(m_image.Width()) * m_image.Height())) {
+        && m_colours.addPixels(pixels(), qint64(m_image.Width()) * m_image.Height())) {
         const auto& values = m_colours.values();
         const bool grey = std::all_of(values.begin(), values.end(), [](qint32 v) {
             const quint32 u = quint32(v);
@@ -138,7 +142,7 @@ QByteArray TgaEncoder::buildPixelData()
     const qsizetype rawSize = rowBytes * height;
 
     QByteArray raw(rawSize, Qt::Uninitialized);
-    const uchar* pixels = clsImageMMXPrivate::get(m_image).bits;
+    const uchar* pixels = this->pixels();
     for (int r = 0; r < height; ++r)
         convertRow(pixels + qint64(r) * width * 4, reinterpret_cast<uchar*>(raw.data()) + r * rowBytes);
     if (!m_options.compress)

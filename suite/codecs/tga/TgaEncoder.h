@@ -25,6 +25,7 @@ public:
 private:
     enum class PixelForm { Grey, Indexed, Bgr, Premultiplied, Straight };
 
+    const uchar* pixels() const;
     void chooseForm();
     void appendHeader(QByteArray& out) const;
     void appendColourMap(QByteArray& out) const;

@@ -1,8 +1,8 @@
 #include "codecs/tga/clsTGAparser.h"
 
 #include "codecs/tga/TgaEncoder.h"
+#include "image/object/ImageDecodeTarget.h"
 #include "image/pixels/Mod_Y.h"
-#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -28,13 +28,14 @@ bool clsTGAparser::LoadStream(const QByteArray& inStream, clsImageMMX& cHost, qi
         return false;
     const qint64 length = std::min<qint64>(streamLength, inStream.size() - streamOffset);
     const auto* data = reinterpret_cast<const uchar*>(inStream.constData()) + streamOffset;
-    return tga::TgaDecoder(data, length, m_expand5).decodeInto(cHost);
+    ImageDecodeTarget target(cHost);
+    return tga::TgaDecoder(data, length, m_expand5).decodeInto(target);
 }
 
 bool clsTGAparser::SaveAsTGA(const QString& FileName, QByteArray& outStream, const clsImageMMX& cHost,
                              bool allowPreMultipliedAlpha, bool useCompression, bool useBitReduction)
 {
-    if (!clsImageMMXPrivate::get(cHost).bits || cHost.Width() > LargestSide || cHost.Height() > LargestSide)
+    if (!cHost.BitsPointer() || cHost.Width() > LargestSide || cHost.Height() > LargestSide)
         return false;
     std::unique_ptr<QFile> file;
     if (!FileName.isEmpty() && !(file = Mod_Y::OpenImageFile(FileName, false)))

@@ -71,7 +71,7 @@ const CorpusCase bmpCases[] = {
     {"pal8badindex.bmp", Outcome::Different, "indexes past the palette are coloured differently"},
     {"pal8os2-hs.bmp", Outcome::OpaqueSameColours, "OS/2 core header"},
     {"pal8os2-sz.bmp", Outcome::OpaqueSameColours, "OS/2 core header"},
-    {"pal8os2sp.bmp", Outcome::Different, "OS/2 header with a 252-entry palette: the picture loader reads it differently"},
+    {"pal8os2sp.bmp", Outcome::OpaqueSameColours, "OS/2 core header, 252 palette entries before the pixels"},
     {"pal8rle.bmp", Outcome::OpaqueSameColours, "RLE8"},
     {"pal8v4.bmp", Outcome::OpaqueSameColours, "V4 header, 8 bits"},
     {"pal8v5.bmp", Outcome::OpaqueSameColours, "V5 header, 8 bits"},
