@@ -21,9 +21,7 @@ namespace gdi = zw::gdi;
 struct Frame {
     GifFrameInfo info;
     std::unique_ptr<clsDIB> image;
-    // Only scaled drawing uses the mask: it is made when first needed.
     std::unique_ptr<clsDIB> mask;
-    bool maskCurrent = false;
     int blackenedIndex = -1; // the entry set to black in image's colour table
 };
 
@@ -106,20 +104,6 @@ struct DrawnArea {
     int y = 0;
     int width = 0;
     int height = 0;
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    // The smallest area holding both.
-    DrawnArea joined(const DrawnArea& other) const
-    {
-        if (other.empty())
-            return *this;
-        if (empty())
-            return other;
-        const int left = std::min(x, other.x);
-        const int top = std::min(y, other.y);
-        return {left, top, std::max(x + width, other.x + other.width) - left,
-                std::max(y + height, other.y + other.height) - top};
-    }
 };
 
 // Keeps every frame the parser reads and creates the bitmaps of those that
@@ -134,11 +118,14 @@ public:
         frame.info = info;
         if (!withPixels)
             return {};
-        // A frame whose bitmap cannot be had keeps no pixels; reading goes on.
+        // A frame whose bitmaps cannot be had keeps no pixels; reading goes on.
         auto image = std::make_unique<clsDIB>();
-        if (!image->Create(info.width, info.height, clsDIB::bpp8))
+        auto mask = std::make_unique<clsDIB>();
+        if (!image->Create(info.width, info.height, clsDIB::bpp8)
+            || !mask->Create(info.width, info.height, clsDIB::bpp1))
             return {};
         frame.image = std::move(image);
+        frame.mask = std::move(mask);
         return {pixelsOf(*frame.image), frame.image->BytesPerScanLine(), info.width,
                 info.height, info.interlaced};
     }
@@ -153,11 +140,10 @@ struct clsGIF::Private {
     const Frame* frameAt(qint16 nFrame) const;
     Frame* frameAt(qint16 nFrame);
     const Frame& frameOrEmpty(qint16 nFrame) const;
-    DrawnArea drawFrame(Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop);
+    DrawnArea drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop);
     void dispose(const Frame& frame, const DrawnArea& drawn);
     DrawnArea wholeComposite() const { return {0, 0, composite.Width(), composite.Height()}; }
     void destroyPreviewBuffers();
-    static clsDIB* currentMask(Frame& frame);
 
     GifFileInfo file;
     std::vector<std::unique_ptr<Frame>> frames;
@@ -165,9 +151,6 @@ struct clsGIF::Private {
     clsDIB composite;
     clsDIB restore;
     clsDIB background; // filled once; frame 1 and disposal copy from it
-    // Where the composite may differ from the restore buffer; elsewhere a
-    // frame's start from the restore buffer has nothing to copy.
-    DrawnArea unlikeRestore;
 };
 
 clsGIF::clsGIF(QObject* parent) : QObject(parent), d(std::make_unique<Private>()) {}
@@ -223,7 +206,6 @@ void clsGIF::Private::destroyPreviewBuffers()
     composite.Destroy();
     restore.Destroy();
     background.Destroy();
-    unlikeRestore = {};
 }
 
 void clsGIF::pvInitializePreviewBuffers(qint32 lngColor)
@@ -241,7 +223,6 @@ void clsGIF::pvInitializePreviewBuffers(qint32 lngColor)
         d->background.Cls(lngColor);
         d->composite.LoadBlt(d->background.hDC());
         d->restore.LoadBlt(d->background.hDC());
-        d->unlikeRestore = {};
     } catch (const std::bad_alloc&) {
         d->destroyPreviewBuffers();
     }
@@ -257,61 +238,43 @@ void clsGIF::FrameMask(qint16 nFrame, quint8 TransparentColorIndex)
     const bool transparent = frame->info.useTransparentColor;
     frame->blackenedIndex = transparent ? TransparentColorIndex : -1;
     frame->image->SetPalette(paletteBytes(drawingPalette(frame->info.palette, frame->blackenedIndex)));
-    frame->maskCurrent = false;
-}
+    static const QByteArray kBlackWhite("\0\0\0\0\xff\xff\xff\0", 8);
+    frame->mask->SetPalette(kBlackWhite);
 
-// The mask is white exactly where the image holds the blackened index (all
-// black without one). Null when its bitmap cannot be had.
-clsDIB* clsGIF::Private::currentMask(Frame& frame)
-{
-    if (frame.maskCurrent)
-        return frame.mask.get();
-    if (!frame.mask) {
-        auto mask = std::make_unique<clsDIB>();
-        if (!mask->Create(frame.image->Width(), frame.image->Height(), clsDIB::bpp1))
-            return nullptr;
-        static const QByteArray kBlackWhite("\0\0\0\0\xff\xff\xff\0", 8);
-        mask->SetPalette(kBlackWhite);
-        frame.mask = std::move(mask);
-    }
-    const int width = frame.image->Width();
-    const int height = frame.image->Height();
-    const auto* imageBits = pixelsOf(*frame.image);
-    auto* maskBits = pixelsOf(*frame.mask);
-    const qsizetype imageStride = frame.image->BytesPerScanLine();
-    const qsizetype maskStride = frame.mask->BytesPerScanLine();
+    // The mask is white exactly where the image holds the transparent index.
+    const int width = frame->image->Width();
+    const int height = frame->image->Height();
+    const auto* imageBits = pixelsOf(*frame->image);
+    auto* maskBits = pixelsOf(*frame->mask);
+    const qsizetype imageStride = frame->image->BytesPerScanLine();
+    const qsizetype maskStride = frame->mask->BytesPerScanLine();
     std::memset(maskBits, 0, std::size_t(maskStride * height));
-    if (frame.blackenedIndex >= 0) {
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* source = imageBits + y * imageStride;
-            uint8_t* target = maskBits + y * maskStride;
-            for (int x = 0; x < width; ++x)
-                if (source[x] == frame.blackenedIndex)
-                    target[x >> 3] |= uint8_t(0x80 >> (x & 7));
-        }
-    }
-    frame.maskCurrent = true;
-    return frame.mask.get();
-}
+    if (!transparent)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* source = imageBits + y * imageStride;
+        uint8_t* target = maskBits + y * maskStride;
+        for (int x = 0; x < width; ++x)
+            if (source[x] == TransparentColorIndex)
+                target[x >> 3] |= uint8_t(0x80 >> (x & 7));
+    }}
 
 void clsGIF::FrameDraw(qint16 nFrame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
 {
-    Frame* frame = d->frameAt(nFrame);
+    const Frame* frame = d->frameAt(nFrame);
     if (!frame || !d->composite.hDC())
         return;
     // Frame 1 also resets the restore buffer, so every loop replays alike.
     if (nFrame == 1) {
         d->composite.LoadBlt(d->background.hDC());
         d->restore.LoadBlt(d->background.hDC());
-    } else if (!d->unlikeRestore.empty()) {
-        const DrawnArea& area = d->unlikeRestore;
-        d->composite.LoadBlt(d->restore.hDC(), area.x, area.y, area.width, area.height);
+    } else {
+        d->composite.LoadBlt(d->restore.hDC());
     }
-    d->unlikeRestore = {};
     d->dispose(*frame, d->drawFrame(*frame, Left, Top, scalefactor, ScreenCrop));
 }
 
-DrawnArea clsGIF::Private::drawFrame(Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
+DrawnArea clsGIF::Private::drawFrame(const Frame& frame, qint16 Left, qint16 Top, float scalefactor, bool ScreenCrop)
 {
     if (!frame.image)
         return {};
@@ -326,21 +289,18 @@ DrawnArea clsGIF::Private::drawFrame(Frame& frame, qint16 Left, qint16 Top, floa
     const int y = roundHalfEven(Top + scale * frame.info.top);
     const int drawnWidth = roundHalfEven(scale * width);
     const int drawnHeight = roundHalfEven(scale * height);
-    const bool transparent = frame.info.useTransparentColor;
+    const clsDIB* mask = frame.info.useTransparentColor ? frame.mask.get() : nullptr;
     if (drawnWidth == width && drawnHeight == height) {
-        paintUnscaled(*frame.image, transparent ? frame.blackenedIndex : -1, frame.info.palette, composite, x, y,
-                      width, height);
+        paintUnscaled(*frame.image, mask ? frame.blackenedIndex : -1, frame.info.palette, composite, x, y, width,
+                      height);
         const int left = std::clamp(x, 0, composite.Width());
         const int top = std::clamp(y, 0, composite.Height());
         return {left, top, std::clamp(x + width, left, composite.Width()) - left,
                 std::clamp(y + height, top, composite.Height()) - top};
     }
     const auto target = composite.hDC();
-    if (transparent) {
-        clsDIB* mask = currentMask(frame);
-        if (!mask)
-            return {};
-        mask->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCAND));
+    if (mask) {
+        frame.mask->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCAND));
         frame.image->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCPAINT));
     } else {
         frame.image->Stretch(target, x, y, drawnWidth, drawnHeight, 0, 0, width, height, qint32(gdi::SRCCOPY));
@@ -349,27 +309,22 @@ DrawnArea clsGIF::Private::drawFrame(Frame& frame, qint16 Left, qint16 Top, floa
 }
 
 // Every draw starts with the composite equal to the restore buffer, so
-// keeping the picture copies back only what the frame drew, and the next
-// frame's start copies only what differs.
+// keeping the picture copies back only what the frame drew.
 void clsGIF::Private::dispose(const Frame& frame, const DrawnArea& drawn)
 {
     switch (frame.info.disposalMethod) {
     case dmNotSpecified:
     case dmDoNotDispose:
-        if (!drawn.empty())
+        if (drawn.width > 0 && drawn.height > 0)
             restore.LoadBlt(composite.hDC(), drawn.x, drawn.y, drawn.width, drawn.height);
         break;
     case dmRestoreToBackground:
-        unlikeRestore = drawn;
-        if (frame.image) {
-            const DrawnArea cleared{frame.info.left, frame.info.top, frame.image->Width(), frame.image->Height()};
-            restore.LoadBlt(background.hDC(), cleared.x, cleared.y, cleared.width, cleared.height);
-            unlikeRestore = drawn.joined(cleared);
-        }
+        if (frame.image)
+            restore.LoadBlt(background.hDC(), frame.info.left, frame.info.top, frame.image->Width(),
+                            frame.image->Height());
         break;
     default:
-        unlikeRestore = drawn; // the next frame starts from the picture before this one
-        break;
+        break; // the next frame starts from the picture before this one
     }
 }
 
