@@ -4,7 +4,6 @@
 #include "codecs/png/PngPropertyStore.h"
 #include "image/object/PremultipliedAlpha.h"
 #include "codecs/png/ZlibBinding.h"
-#include "image/object/clsImageMMXPrivate.h"
 #include "platform/text/Ansi.h"
 
 #include <zeltwerk2010/ImageTypes.h>
@@ -139,7 +138,7 @@ PngEncoder::PngEncoder(const clsImageMMX& image, const PngPropertyStore& propert
 
 void PngEncoder::analyseColors()
 {
-    const uchar* bits = clsImageMMXPrivate::get(m_image).bits;
+    const uchar* bits = pixels();
     const qint64 count = qint64(m_width) * m_height;
     bool haveLast = false;
     qint32 last = 0;
@@ -242,7 +241,7 @@ void PngEncoder::planTrueColor()
     if (!m_image.Alpha())
         return;
     std::array<std::array<bool, 256>, 3> used{}; // blue, green, red of opaque pixels
-    const uchar* bits = clsImageMMXPrivate::get(m_image).bits;
+    const uchar* bits = pixels();
     const qint64 count = qint64(m_width) * m_height;
     bool anyTransparent = false;
     for (qint64 i = 0; i < count; ++i) {
@@ -275,7 +274,7 @@ void PngEncoder::planTrueColor()
 
 void PngEncoder::rawRow(int y, uchar* out) const
 {
-    const uchar* row = clsImageMMXPrivate::get(m_image).bits + qint64(m_height - 1 - y) * m_width * 4;
+    const uchar* row = pixels() + qint64(m_height - 1 - y) * m_width * 4;
     const bool alpha = m_image.Alpha();
     switch (m_colorType) {
     case png::kGrey:

@@ -32,6 +32,8 @@ private:
     std::optional<QByteArray> compressedRows() const;
     QByteArray backgroundData();
     bool appendTextChunks(QByteArray& png, bool leading) const;
+    // The image's premultiplied pixels, bottom row first.
+    const uchar* pixels() const { return reinterpret_cast<const uchar*>(m_image.BitsPointer()); }
 
     const clsImageMMX& m_image;
     const PngPropertyStore& m_properties;

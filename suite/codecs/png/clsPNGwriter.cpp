@@ -2,7 +2,6 @@
 
 #include "codecs/png/PngEncoder.h"
 #include "codecs/png/ZlibBinding.h"
-#include "image/object/clsImageMMXPrivate.h"
 
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -31,7 +30,7 @@ bool clsPNGwriter::Save(const clsImageMMX& image, const QString& fileName, QByte
     const bool toFile = !fileName.isEmpty();
     if (!toFile)
         outStream.clear();
-    if (!clsImageMMXPrivate::get(image).bits)
+    if (!image.BitsPointer())
         return false;
     const std::optional<ZlibBinding> zlib = ZlibBinding::forEncoding();
     if (!zlib)
