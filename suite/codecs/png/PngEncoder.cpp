@@ -131,6 +131,8 @@ png::FilterType adaptiveFilter(const uchar* raw, const uchar* above, size_t leng
 
 } // namespace
 
+const uchar* PngEncoder::pixels() const { return reinterpret_cast<const uchar*>(m_image.BitsPointer()); }
+
 PngEncoder::PngEncoder(const clsImageMMX& image, const PngPropertyStore& properties, const ZlibBinding& zlib)
     : m_image(image), m_properties(properties), m_zlib(zlib), m_width(image.Width()), m_height(image.Height())
 {

@@ -33,7 +33,7 @@ private:
     QByteArray backgroundData();
     bool appendTextChunks(QByteArray& png, bool leading) const;
     // The image's premultiplied pixels, bottom row first.
-    const uchar* pixels() const { return reinterpret_cast<const uchar*>(m_image.BitsPointer()); }
+    const uchar* pixels() const;
 
     const clsImageMMX& m_image;
     const PngPropertyStore& m_properties;
