@@ -46,6 +46,10 @@ TEST(ZwImageTool, BadRequestsFailWithAMessage)
         {{}, 2, "no command given"},
         {{"resize", "a", "b"}, 2, "unknown command resize"},
         {{"info"}, 2, "wrong number of arguments for info"},
+        {{"frames", junk}, 2, "wrong number of arguments for frames"},
+        // barcode's own options follow it, so it must come first.
+        {{"--no-bridge", "barcode", "1", dir.filePath("out.png")}, 2, "wrong number of arguments for barcode"},
+        {{"info", "a", "b"}, 2, "zwimage barcode TEXT OUT"},
         {{"--fast", "info", junk}, 2, "unknown option --fast"},
         {{"info", dir.filePath("missing.png")}, 1, "no such file"},
         {{"--no-bridge", "info", junk}, 1, "not an image any decoder reads"},
