@@ -6,6 +6,7 @@
 #include "InfoReport.h"
 #include "QuickPngInfo.h"
 
+#include <ToolConsole.h>
 #include <zeltwerk2010/Environment.h>
 
 #include <QString>
@@ -23,7 +24,7 @@ std::optional<int> quickInfo(const ZwImage::CommandLine& line)
     if (!report)
         return std::nullopt;
     printInfo(*report);
-    return 0;
+    return ToolConsole::ExitOk;
 }
 
 // What this side answers without the graphical half.
@@ -55,6 +56,7 @@ std::optional<int> answerHere(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    ToolConsole::setUp("zwimage");
     if (const std::optional<int> exitCode = answerHere(argc, argv))
         return *exitCode;
     return runCommandsModule(argc, argv);

@@ -6,6 +6,9 @@
 #include "GifFrames.h"
 #include "ImageWriters.h"
 #include "InfoReport.h"
+#include "ZwImageMessages.h"
+
+#include <ToolConsole.h>
 
 #include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/ZeltPrompt.h>
@@ -21,13 +24,8 @@
 
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
-
-int fail(const QString& message, int code = ExitFailure)
-{
-    printLine(stderr, QStringLiteral("zwimage: ") + message);
-    return code;
-}
+using namespace ToolConsole;
+using namespace ZwImageMessages;
 
 int usage(const QString& problem);
 
@@ -36,17 +34,10 @@ class ConsolePrompts : public zw::PromptService {
 public:
     int messageBox(const QString& prompt, int style, const QString&) override
     {
-        printLine(stderr, QStringLiteral("zwimage: ") + prompt);
+        printProblem(prompt);
         return (style & 7) == zw::PromptYesNo ? zw::PromptResultNo : zw::PromptResultOk;
     }
 };
-
-// Qt's own notices (platform set-up) are not the user's concern; failures still show.
-void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        printLine(stderr, QStringLiteral("zwimage: ") + message);
-}
 
 // The first bytes of a file, enough for every signature below.
 QByteArray fileHead(const QString& path)
@@ -69,12 +60,12 @@ int runInfo(const ZwImage::CommandLine& line)
 {
     const QString& path = line.arguments[0];
     if (!QFile::exists(path))
-        return fail(QStringLiteral("%1: no such file").arg(path));
+        return fail(noSuchFile(path));
     clsImageMMX image;
     const bool loaded = image.LoadPicFromFile(path);
     const int frames = image.GifCount();
     if (!loaded && frames == 0)
-        return fail(QStringLiteral("%1: not an image any decoder reads").arg(path));
+        return fail(notAnImage(path));
 
     const QByteArray head = fileHead(path);
     InfoReport report{path, formatName(head, image), std::nullopt, image.Alpha(), image.ImageType(), frames};
@@ -93,7 +84,7 @@ int runFrames(const ZwImage::CommandLine& line)
     const QString& input = line.arguments[0];
     const QString& prefix = line.arguments[1];
     if (!QFile::exists(input))
-        return fail(QStringLiteral("%1: no such file").arg(input));
+        return fail(noSuchFile(input));
     QString error;
     const int frames = writeGifFrames(input, prefix, error);
     if (frames < 0)
@@ -181,12 +172,12 @@ int runRender(const ZwImage::CommandLine& line)
     const QStringList steps = line.arguments.mid(2);
     const ImageWriter* writer = writerForFile(output);
     if (!writer)
-        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+        return usage(unknownOutputType(output, supportedExtensions()));
     if (!QFile::exists(input))
-        return fail(QStringLiteral("%1: no such file").arg(input));
+        return fail(noSuchFile(input));
     clsImageMMX image;
     if (!image.LoadPicFromFile(input))
-        return fail(QStringLiteral("%1: not an image any decoder reads").arg(input));
+        return fail(notAnImage(input));
     QString error;
     for (const QString& step : steps)
         if (!applyStep(image, step, error))
@@ -217,7 +208,7 @@ int runBarcode(const ZwImage::CommandLine& line)
     }
     const ImageWriter* writer = writerForFile(output);
     if (!writer)
-        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+        return usage(unknownOutputType(output, supportedExtensions()));
     QString error;
     return writeBarcode(text, output, *writer, height, label, error) ? ExitOk : fail(error);
 }
@@ -262,7 +253,7 @@ bool needsGuiApplication(int argc, char** argv)
 int dispatch(const ZwImage::CommandLine& line)
 {
     if (!line.unknownOption.isEmpty())
-        return usage(QStringLiteral("unknown option %1").arg(line.unknownOption));
+        return usage(unknownOption(line.unknownOption));
     if (line.command.isEmpty())
         return usage(QStringLiteral("no command given"));
     const auto* command = ZwImage::findCommand(Commands, line.command);
@@ -279,7 +270,7 @@ int dispatch(const ZwImage::CommandLine& line)
 
 int zwimageRunCommand(int argc, char** argv)
 {
-    qInstallMessageHandler(qtMessages);
+    setUp("zwimage");
     std::unique_ptr<QCoreApplication> app;
     if (needsGuiApplication(argc, argv)) {
         // The tool shows no windows, so it never needs a display.
