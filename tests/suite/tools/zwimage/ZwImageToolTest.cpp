@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../../../support/FileBytes.h"
 #include "ZwImageRun.h"
 
 namespace {
@@ -83,9 +84,7 @@ TEST(ZwImageTool, Convert32BitBitmapMatchesImageMagick)
         ASSERT_TRUE(reference.waitForFinished(60000));
         const QByteArray expected = reference.readAllStandardOutput();
         ASSERT_FALSE(expected.isEmpty());
-        QFile ours(output);
-        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
-        EXPECT_EQ(ours.readAll(), expected) << name;
+        EXPECT_EQ(readFile(output), expected) << name;
     }
 }
 
@@ -110,9 +109,8 @@ TEST(ZwImageTool, InfoAndBitmapRoundTrip)
     ASSERT_EQ(zwimage({"convert", input, first}).exitCode, 0);
     const ToolRun reread = zwimage({"convert", bmp, second});
     ASSERT_EQ(reread.exitCode, 0) << reread.err.toStdString();
-    QFile a(first), b(second);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_FALSE(readFile(first).isEmpty());
+    EXPECT_EQ(readFile(first), readFile(second));
 }
 
 // The bridge names the format it reads from the data's first bytes, so a
