@@ -5,6 +5,8 @@
 // A raised error prints {"error": NUMBER, "description": TEXT} and exits 1; a usage error exits 2.
 #include "CallValues.h"
 
+#include <ToolConsole.h>
+
 #include <zeltwerk2010/LateBound.h>
 #include <zeltwerk2010/ZeltError.h>
 #include <zeltwerk2010/zeltwerk2010.h>
@@ -14,23 +16,18 @@
 #include <QMetaProperty>
 #include <QStringList>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitRaised = 1, ExitUsage = 2 };
-constexpr qint32 CannotCreateObject = 429;
+using namespace ToolConsole;
 
-void print(FILE* stream, const QString& text)
-{
-    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stream);
-}
+constexpr qint32 CannotCreateObject = 429;
 
 int usage(const QString& problem)
 {
-    print(stderr, QStringLiteral("zwcall: ") + problem);
-    print(stderr, QStringLiteral(
+    printProblem(problem);
+    printLine(stderr, QStringLiteral(
                       "usage: zwcall CLASS METHOD [ARG...]\n"
                       "       zwcall --list CLASS\n"
                       "  ARG: hex:0A1B (byte array), [1, 2] (array), true | false, a number,\n"
@@ -40,10 +37,10 @@ int usage(const QString& problem)
 
 int raised(qint32 number, const QString& description)
 {
-    print(stdout, QStringLiteral("{\"error\": %1, \"description\": %2}")
+    printLine(stdout, QStringLiteral("{\"error\": %1, \"description\": %2}")
                       .arg(number)
                       .arg(CallValues::toJson(description)));
-    return ExitRaised;
+    return ExitFailure;
 }
 
 std::unique_ptr<QObject> create(const QString& className)
@@ -90,11 +87,11 @@ int runList(const QString& className)
         if (method.access() != QMetaMethod::Public || (method.attributes() & QMetaMethod::Cloned))
             continue;
         const bool event = method.methodType() == QMetaMethod::Signal;
-        print(stdout, (event ? QStringLiteral("event ") : QStringLiteral("method ")) + signature(type, method));
+        printLine(stdout, (event ? QStringLiteral("event ") : QStringLiteral("method ")) + signature(type, method));
     }
     for (int i = QObject::staticMetaObject.propertyCount(); i < type.propertyCount(); ++i) {
         const QMetaProperty property = type.property(i);
-        print(stdout, QStringLiteral("property %1 %2%3")
+        printLine(stdout, QStringLiteral("property %1 %2%3")
                           .arg(QLatin1String(property.typeName()), QLatin1String(property.name()),
                                property.isWritable() ? QString() : QStringLiteral(" (read-only)")));
     }
@@ -129,16 +126,9 @@ int runCall(const QString& className, const QString& methodName, const QStringLi
     QStringList after;
     for (const QVariant& argument : arguments)
         after << CallValues::toJson(argument);
-    print(stdout, QStringLiteral("{\"result\": %1, \"args\": [%2]}")
+    printLine(stdout, QStringLiteral("{\"result\": %1, \"args\": [%2]}")
                       .arg(CallValues::toJson(result), after.join(QStringLiteral(", "))));
     return ExitOk;
-}
-
-// Qt's own notices (platform set-up) are not the user's concern; failures still show.
-void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        print(stderr, QStringLiteral("zwcall: ") + message);
 }
 
 } // namespace
@@ -146,7 +136,7 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 int main(int argc, char** argv)
 {
     // The library measures and draws text through Qt; no window is ever shown.
-    qInstallMessageHandler(qtMessages);
+    setUp("zwcall");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -158,7 +148,7 @@ int main(int argc, char** argv)
     if (list)
         words.removeFirst();
     else if (words.first().startsWith(QLatin1String("--")))
-        return usage(QStringLiteral("unknown option %1").arg(words.first()));
+        return usage(unknownOption(words.first()));
     if (list && words.size() != 1)
         return usage(QStringLiteral("--list takes one class name"));
     if (!list && words.size() < 2)

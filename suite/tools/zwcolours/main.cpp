@@ -4,6 +4,8 @@
 // --show the picture also fades in in a window, stays a moment and fades out.
 #include "platform/gdi/Gdi.h"
 
+#include <ToolConsole.h>
+
 #include <zeltwerk2010/IXP.h>
 #include <zeltwerk2010/WindowHandle.h>
 #include <zeltwerk2010/clsDIBSurface.h>
@@ -108,11 +110,11 @@ int main(int argc, char** argv)
     const bool show = argc == 3 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--show");
     if (argc != 2 && !show) {
         err << "usage: zwcolours OUT.png [--show]\n";
-        return 2;
+        return ToolConsole::ExitUsage;
     }
     clsDIBSurface surface;
     if (!surface.Create(Width, Height))
-        return 1;
+        return ToolConsole::ExitFailure;
     IXP ixp;
     const qintptr dc = surface.hDC();
     int top = drawSchemes(ixp, dc, Margin);
@@ -121,9 +123,9 @@ int main(int argc, char** argv)
     const QImage picture = gdi::ImageFromBitmap(surface.hBitmap()).convertToFormat(QImage::Format_RGB32);
     if (!picture.save(QString::fromLocal8Bit(argv[1]))) {
         err << "cannot write " << argv[1] << "\n";
-        return 1;
+        return ToolConsole::ExitFailure;
     }
     if (show)
         showWithFades(ixp, picture);
-    return 0;
+    return ToolConsole::ExitOk;
 }

@@ -1,8 +1,9 @@
 #include "CommandsModule.h"
 
+#include <ToolConsole.h>
+
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +37,6 @@ int runCommandsModule(int argc, char** argv)
         const char* reason = dlerror();
         problem = reason ? reason : "no entry";
     }
-    std::fprintf(stderr, "zwimage: cannot load its commands (%s: %s)\n", ModuleFile, problem.c_str());
-    return 1;
+    return ToolConsole::fail(QStringLiteral("cannot load its commands (%1: %2)")
+                                 .arg(QLatin1String(ModuleFile), QString::fromLocal8Bit(problem)));
 }

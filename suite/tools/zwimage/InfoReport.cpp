@@ -2,6 +2,8 @@
 
 #include <zeltwerk2010/ImageTypes.h>
 
+#include <ToolConsole.h>
+
 #include <QMetaEnum>
 
 #include <cstdio>
@@ -34,20 +36,15 @@ QString signatureFormat(const QByteArray& head)
     return QString();
 }
 
-void printLine(FILE* stream, const QString& text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stream);
-}
-
 void printInfo(const InfoReport& report)
 {
-    printLine(stdout, QStringLiteral("file: %1").arg(report.file));
-    printLine(stdout, QStringLiteral("format: %1").arg(report.format));
+    ToolConsole::printLine(stdout, QStringLiteral("file: %1").arg(report.file));
+    ToolConsole::printLine(stdout, QStringLiteral("format: %1").arg(report.format));
     if (report.size)
-        printLine(stdout, QStringLiteral("size: %1 x %2").arg(report.size->width()).arg(report.size->height()));
+        ToolConsole::printLine(stdout, QStringLiteral("size: %1 x %2").arg(report.size->width()).arg(report.size->height()));
     else
-        printLine(stdout, QStringLiteral("size: unknown (no pixels without the raster bridge)"));
-    printLine(stdout, QStringLiteral("alpha: %1").arg(report.alpha ? "yes" : "no"));
-    printLine(stdout, QStringLiteral("image type: %1").arg(imageTypeName(report.imageType)));
-    printLine(stdout, QStringLiteral("gif frames: %1").arg(report.gifFrames));
+        ToolConsole::printLine(stdout, QStringLiteral("size: unknown (no pixels without the raster bridge)"));
+    ToolConsole::printLine(stdout, QStringLiteral("alpha: %1").arg(report.alpha ? "yes" : "no"));
+    ToolConsole::printLine(stdout, QStringLiteral("image type: %1").arg(imageTypeName(report.imageType)));
+    ToolConsole::printLine(stdout, QStringLiteral("gif frames: %1").arg(report.gifFrames));
 }

@@ -22,6 +22,3 @@ QString signatureFormat(const QByteArray& head);
 
 // The report's lines on standard output.
 void printInfo(const InfoReport& report);
-
-// A line of text on a standard stream, in the locale's encoding.
-void printLine(FILE* stream, const QString& text);

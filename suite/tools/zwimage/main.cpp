@@ -1,53 +1,62 @@
-// zwimage: command-line client of the image library.
-//   zwimage [--no-bridge] [--no-zlib] info FILE
-//   zwimage [--no-bridge] [--no-zlib] convert IN OUT
-//   zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...
-//   zwimage frames IN PREFIX
-//   zwimage barcode TEXT OUT [--height H] [--label 0..6]
+// zwimage: command-line client of the image library (commands in CommandTable.h).
 // `info` of a small PNG is answered here with Qt Core alone; everything else
 // runs in the commands module.
+#include "CommandTable.h"
 #include "CommandsModule.h"
 #include "InfoReport.h"
 #include "QuickPngInfo.h"
 
+#include <ToolConsole.h>
 #include <zeltwerk2010/Environment.h>
 
 #include <QString>
 #include <QStringList>
 
-#include <cstring>
 #include <optional>
 
 namespace {
 
-// The exit code of a command answered here; none for the module's commands.
-std::optional<int> answerHere(int argc, char** argv)
+using QuickHandler = std::optional<int> (*)(const ZwImage::CommandLine&);
+
+std::optional<int> quickInfo(const ZwImage::CommandLine& line)
 {
-    bool bridge = true;
-    QStringList words;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-bridge") == 0)
-            bridge = false;
-        else if (std::strcmp(argv[i], "--no-zlib") == 0)
-            zw::setZlibDisabled(true);
-        else if (std::strncmp(argv[i], "--", 2) == 0)
-            return std::nullopt;
-        else
-            words << QString::fromLocal8Bit(argv[i]);
-    }
-    if (words.size() != 2 || words[0] != QLatin1String("info"))
-        return std::nullopt;
-    const std::optional<InfoReport> report = QuickPngInfo::read(words[1], bridge);
+    const std::optional<InfoReport> report = QuickPngInfo::read(line.arguments.first(), line.bridgeEnabled);
     if (!report)
         return std::nullopt;
     printInfo(*report);
-    return 0;
+    return ToolConsole::ExitOk;
+}
+
+// What this side answers without the graphical half.
+struct QuickHandlers {
+    using Handler = QuickHandler;
+    static constexpr Handler info = quickInfo;
+    static constexpr Handler convert = nullptr;
+    static constexpr Handler render = nullptr;
+    static constexpr Handler frames = nullptr;
+    static constexpr Handler barcode = nullptr;
+};
+
+// The exit code of a command answered here; none for the module's commands.
+std::optional<int> answerHere(int argc, char** argv)
+{
+    static constexpr auto Table = ZwImage::commandTable<QuickHandlers>();
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    const ZwImage::CommandLine line = ZwImage::parseCommandLine(Table, words);
+    const auto* command = ZwImage::findCommand(Table, line.command);
+    if (!line.unknownOption.isEmpty() || !command || !command->handler || !command->accepts(line.arguments.size()))
+        return std::nullopt;
+    zw::setZlibDisabled(!line.zlibEnabled);
+    return command->handler(line);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    ToolConsole::setUp("zwimage");
     if (const std::optional<int> exitCode = answerHere(argc, argv))
         return *exitCode;
     return runCommandsModule(argc, argv);

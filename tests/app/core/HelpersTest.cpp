@@ -1,3 +1,4 @@
+#include "../../support/UrlRecorder.h"
 #include "../../support/AppFixture.h"
 
 #include "core/basRegistering.h"
@@ -88,26 +89,14 @@ TEST_F(Helpers, FilesExistAndCopiesNeverReplace)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);
 }
 
-namespace {
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-}  // namespace
-
 TEST_F(Helpers, LaunchBrowserOpensAddressAndIgnoresEmpty)
 {
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
     QString empty;
     LaunchBrowser(empty, nullptr);
     EXPECT_TRUE(recorder.opened.isEmpty());
     QString address = "https://vantrelo.example/";
     LaunchBrowser(address, nullptr);
-    QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(address)});
     EXPECT_TRUE(prompts->prompts().empty());
     EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files).isEmpty());
@@ -154,4 +143,3 @@ TEST_F(Helpers, CenterFormCentresOnScreen)
     EXPECT_EQ(window.y(), screen.top() + (screen.height() - window.frameGeometry().height()) / 2);
 }
 
-#include "HelpersTest.moc"

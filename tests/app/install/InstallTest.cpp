@@ -1,6 +1,8 @@
 // vantrelo installed with cmake --install into a prefix whose folders are
 // read-only, as a system installation is for its users; and the choice of
 // the data folder for each layout.
+#include "../../support/FileBytes.h"
+
 #include "../../support/AppFixture.h"
 
 #include <QDeadlineTimer>
@@ -11,19 +13,6 @@
 
 namespace {
 constexpr int StartSeconds = 60;  // generous: the machine may be busy
-
-QByteArray fileBytes(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& file, const QByteArray& bytes)
-{
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Every file below a folder, relative to it.
 QStringList filesBelow(const QString& folder)
@@ -75,7 +64,7 @@ protected:
         QDeadlineTimer deadline(StartSeconds * 1000);
         const auto ready = [&] {
             return scalar(database, "select value from settings where mnemocode = 'NUMERLAN'") == QString::number(starts)
-                && (logLine.isEmpty() || fileBytes(userData + QStringLiteral("/vantrelo/socievo20.log")).contains(logLine));
+                && (logLine.isEmpty() || readFile(userData + QStringLiteral("/vantrelo/socievo20.log")).contains(logLine));
         };
         while (!deadline.hasExpired() && vantrelo.state() == QProcess::Running && !ready())
             QThread::msleep(100);
@@ -99,7 +88,7 @@ TEST_F(Install, InstalledProgramKeepsItsDataInTheUsersDataFolder)
     for (const char* file : {"bin/vantrelo", "share/vantrelo/vantrelo.db3", "share/applications/vantrelo.desktop",
                              "share/icons/hicolor/256x256/apps/vantrelo.png"})
         EXPECT_TRUE(delivered.contains(QLatin1String(file))) << file;
-    EXPECT_TRUE(fileBytes(prefix.filePath("share/applications/vantrelo.desktop")).contains("\nIcon=vantrelo\n"));
+    EXPECT_TRUE(readFile(prefix.filePath("share/applications/vantrelo.desktop")).contains("\nIcon=vantrelo\n"));
     EXPECT_EQ(QImage(prefix.filePath("share/icons/hicolor/256x256/apps/vantrelo.png")).size(), QSize(256, 256));
     makeReadOnly(prefix.path());
     m_readOnly << prefix.path();
@@ -109,10 +98,10 @@ TEST_F(Install, InstalledProgramKeepsItsDataInTheUsersDataFolder)
     QTemporaryDir userData;
     runUntilStarted(prefix.filePath("bin/vantrelo"), userData.path(), 2);
     const QString folder = userData.filePath("vantrelo/");
-    writeFile(folder + "nuovireport.sql", "update settings set value = 'ON' where mnemocode = 'LOGSTATUS'\r\n");
+    ASSERT_TRUE(writeFile(folder + "nuovireport.sql", "update settings set value = 'ON' where mnemocode = 'LOGSTATUS'\r\n"));
     runUntilStarted(prefix.filePath("bin/vantrelo"), userData.path(), 3);  // runs the script
     runUntilStarted(prefix.filePath("bin/vantrelo"), userData.path(), 4, "frmSplash::Form_Activate");  // logs
-    EXPECT_TRUE(fileBytes(folder + "socievo20.log").contains("frmSplash::Form_Activate"));
+    EXPECT_TRUE(readFile(folder + "socievo20.log").contains("frmSplash::Form_Activate"));
     EXPECT_EQ(filesBelow(prefix.path()), delivered) << "nothing is written where the program is installed";
 }
 
@@ -123,7 +112,7 @@ TEST_F(Install, DataFolderFollowsTheLayout)
     // Portable: everything next to the program.
     const QString portable = root.filePath("portatile/");
     QDir().mkpath(portable);
-    writeFile(portable + "vantrelo.db3", "portatile");
+    ASSERT_TRUE(writeFile(portable + "vantrelo.db3", "portatile"));
     EXPECT_EQ(chooseDataDirectory(portable, user), portable);
     EXPECT_FALSE(QDir(user).exists());
 
@@ -131,21 +120,21 @@ TEST_F(Install, DataFolderFollowsTheLayout)
     makeReadOnly(portable);
     m_readOnly << portable;
     EXPECT_EQ(chooseDataDirectory(portable, user), user);
-    EXPECT_EQ(fileBytes(user + "vantrelo.db3"), "portatile");
+    EXPECT_EQ(readFile(user + "vantrelo.db3"), "portatile");
     EXPECT_TRUE(QFileInfo(user + "vantrelo.db3").isWritable());
 
     // A user's database is never replaced by the delivered one.
-    writeFile(user + "vantrelo.db3", "dati dell'utente");
+    ASSERT_TRUE(writeFile(user + "vantrelo.db3", "dati dell'utente"));
     EXPECT_EQ(chooseDataDirectory(portable, user), user);
-    EXPECT_EQ(fileBytes(user + "vantrelo.db3"), "dati dell'utente");
+    EXPECT_EQ(readFile(user + "vantrelo.db3"), "dati dell'utente");
 
     // Installed into a writable prefix: the database under share/vantrelo.
     const QString bin = root.filePath("prefisso/bin/");
     QDir().mkpath(bin);
     QDir().mkpath(root.filePath("prefisso/share/vantrelo"));
-    writeFile(root.filePath("prefisso/share/vantrelo/vantrelo.db3"), "consegnato");
+    ASSERT_TRUE(writeFile(root.filePath("prefisso/share/vantrelo/vantrelo.db3"), "consegnato"));
     const QString other = root.filePath("altro/vantrelo/");
     EXPECT_EQ(chooseDataDirectory(bin, other), other);
-    EXPECT_EQ(fileBytes(other + "vantrelo.db3"), "consegnato");
+    EXPECT_EQ(readFile(other + "vantrelo.db3"), "consegnato");
     EXPECT_TRUE(QDir(bin).entryList(QDir::Files).isEmpty());
 }

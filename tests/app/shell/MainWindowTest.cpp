@@ -1,3 +1,4 @@
+#include "../../support/UrlRecorder.h"
 #include "ShellFixture.h"
 
 #include "core/AppGlobals.h"
@@ -229,20 +230,9 @@ TEST_F(MainWindow, EsciClosesTheWindow)
     EXPECT_FALSE(main.isVisible());
 }
 
-namespace {
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-}  // namespace
-
 TEST_F(MainWindow, AboutBoxOpensTheWebPageAndCloses)
 {
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
     forms->onShow = [](QDialog& about) {
         EXPECT_EQ(about.windowTitle(), "Informazioni su Vantrelo");
         about.findChild<QPushButton*>("cmdGoToWebPage")->click();
@@ -251,10 +241,8 @@ TEST_F(MainWindow, AboutBoxOpensTheWebPageAndCloses)
         ok->click();
     };
     main.button("cmdInfo")->click();
-    QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(forms->shown, QStringList{"frmAbout"});
     EXPECT_TRUE(prompts->prompts().empty());
 }
 
-#include "MainWindowTest.moc"

@@ -1,5 +1,7 @@
 #include "ImageWriters.h"
 
+#include "ZwImageMessages.h"
+
 #include <zeltwerk2010/clsImageMMX.h>
 
 #include <QFileInfo>
@@ -29,7 +31,7 @@ bool writeRgba(clsImageMMX& image, const QString& path, QString& error)
 {
     zw::ByteArray2D pixels;
     if (!image.GetDIBbits(pixels, false, false, true, false, false, 0, 0, 0, 0, false)) {
-        error = QStringLiteral("the image holds no pixels");
+        error = ZwImageMessages::noPixels();
         return false;
     }
     return saveBytes(pixels.bytes, path, error);
@@ -40,7 +42,7 @@ bool writeTga(clsImageMMX& image, const QString& path, QString& error)
 {
     QByteArray bytes;
     if (!image.SaveToStream_TGA(bytes, true)) {
-        error = QStringLiteral("the image holds no pixels");
+        error = ZwImageMessages::noPixels();
         return false;
     }
     return saveBytes(bytes, path, error);

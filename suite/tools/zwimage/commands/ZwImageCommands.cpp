@@ -1,15 +1,14 @@
 // The commands of zwimage, the command-line client of the image library,
-// with the whole library at hand:
-//   zwimage [--no-bridge] [--no-zlib] info FILE
-//   zwimage [--no-bridge] [--no-zlib] convert IN OUT
-//   zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...
-//   zwimage frames IN PREFIX
-//   zwimage barcode TEXT OUT [--height H] [--label 0..6]
+// with the whole library at hand (the commands are listed in CommandTable.h).
 #include "BarcodeCommand.h"
+#include "CommandTable.h"
 #include "CommandsModule.h"
 #include "GifFrames.h"
 #include "ImageWriters.h"
 #include "InfoReport.h"
+#include "ZwImageMessages.h"
+
+#include <ToolConsole.h>
 
 #include <zeltwerk2010/Environment.h>
 #include <zeltwerk2010/ZeltPrompt.h>
@@ -25,44 +24,20 @@
 
 namespace {
 
-enum ExitCode { ExitOk = 0, ExitFailure = 1, ExitUsage = 2 };
+using namespace ToolConsole;
+using namespace ZwImageMessages;
 
-int fail(const QString& message, int code = ExitFailure)
-{
-    printLine(stderr, QStringLiteral("zwimage: ") + message);
-    return code;
-}
-
-int usage(const QString& problem)
-{
-    fail(problem, ExitUsage);
-    printLine(stderr, QStringLiteral("usage: zwimage [--no-bridge] [--no-zlib] info FILE\n"
-                                 "       zwimage [--no-bridge] [--no-zlib] convert IN OUT   (OUT: %1)\n"
-                                 "       zwimage [--no-bridge] [--no-zlib] render IN OUT STEP...\n"
-                                 "         steps, applied in order: smooth | nearest | trim | scale=WxH | fit=WxH\n"
-                                 "         | rotate=DEGREES | grey=FORMULA (0..7) | shadow=BLUR (0..10)\n"
-                                 "       zwimage frames IN PREFIX\n"
-                                 "       zwimage barcode TEXT OUT [--height H] [--label 0..6]")
-                      .arg(supportedExtensions()));
-    return ExitUsage;
-}
+int usage(const QString& problem);
 
 // The library never asks questions here; its messages (decoder errors) go to stderr.
 class ConsolePrompts : public zw::PromptService {
 public:
     int messageBox(const QString& prompt, int style, const QString&) override
     {
-        printLine(stderr, QStringLiteral("zwimage: ") + prompt);
+        printProblem(prompt);
         return (style & 7) == zw::PromptYesNo ? zw::PromptResultNo : zw::PromptResultOk;
     }
 };
-
-// Qt's own notices (platform set-up) are not the user's concern; failures still show.
-void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        printLine(stderr, QStringLiteral("zwimage: ") + message);
-}
 
 // The first bytes of a file, enough for every signature below.
 QByteArray fileHead(const QString& path)
@@ -81,15 +56,16 @@ QString formatName(const QByteArray& head, const clsImageMMX& image)
     return image.ImageType() == zw::imgTGA ? QStringLiteral("TGA") : QStringLiteral("unknown");
 }
 
-int runInfo(const QString& path)
+int runInfo(const ZwImage::CommandLine& line)
 {
+    const QString& path = line.arguments[0];
     if (!QFile::exists(path))
-        return fail(QStringLiteral("%1: no such file").arg(path));
+        return fail(noSuchFile(path));
     clsImageMMX image;
     const bool loaded = image.LoadPicFromFile(path);
     const int frames = image.GifCount();
     if (!loaded && frames == 0)
-        return fail(QStringLiteral("%1: not an image any decoder reads").arg(path));
+        return fail(notAnImage(path));
 
     const QByteArray head = fileHead(path);
     InfoReport report{path, formatName(head, image), std::nullopt, image.Alpha(), image.ImageType(), frames};
@@ -103,10 +79,12 @@ int runInfo(const QString& path)
     return ExitOk;
 }
 
-int runFrames(const QString& input, const QString& prefix)
+int runFrames(const ZwImage::CommandLine& line)
 {
+    const QString& input = line.arguments[0];
+    const QString& prefix = line.arguments[1];
     if (!QFile::exists(input))
-        return fail(QStringLiteral("%1: no such file").arg(input));
+        return fail(noSuchFile(input));
     QString error;
     const int frames = writeGifFrames(input, prefix, error);
     if (frames < 0)
@@ -186,16 +164,20 @@ bool applyStep(clsImageMMX& image, const QString& step, QString& error)
     return ok;
 }
 
-int runConvert(const QString& input, const QString& output, const QStringList& steps = {})
+// `convert` is `render` without steps.
+int runRender(const ZwImage::CommandLine& line)
 {
+    const QString& input = line.arguments[0];
+    const QString& output = line.arguments[1];
+    const QStringList steps = line.arguments.mid(2);
     const ImageWriter* writer = writerForFile(output);
     if (!writer)
-        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+        return usage(unknownOutputType(output, supportedExtensions()));
     if (!QFile::exists(input))
-        return fail(QStringLiteral("%1: no such file").arg(input));
+        return fail(noSuchFile(input));
     clsImageMMX image;
     if (!image.LoadPicFromFile(input))
-        return fail(QStringLiteral("%1: not an image any decoder reads").arg(input));
+        return fail(notAnImage(input));
     QString error;
     for (const QString& step : steps)
         if (!applyStep(image, step, error))
@@ -207,8 +189,11 @@ int runConvert(const QString& input, const QString& output, const QStringList& s
 
 // Options of `barcode`: the bar height (default 20) and the label position
 // (default 5, centred below).
-int runBarcode(const QString& text, const QString& output, const QStringList& options)
+int runBarcode(const ZwImage::CommandLine& line)
 {
+    const QString& text = line.arguments[0];
+    const QString& output = line.arguments[1];
+    const QStringList options = line.arguments.mid(2);
     constexpr int MaxHeight = 10000, MaxLabel = 6;
     int height = 20, label = 5;
     for (qsizetype i = 0; i < options.size(); i += 2) {
@@ -223,31 +208,69 @@ int runBarcode(const QString& text, const QString& output, const QStringList& op
     }
     const ImageWriter* writer = writerForFile(output);
     if (!writer)
-        return usage(QStringLiteral("%1: unknown output type (supported: %2)").arg(output, supportedExtensions()));
+        return usage(unknownOutputType(output, supportedExtensions()));
     QString error;
     return writeBarcode(text, output, *writer, height, label, error) ? ExitOk : fail(error);
 }
 
-// The commands here draw no text, so a core application serves them: it
-// starts much faster than a GUI one, which loads a platform plugin and fonts.
-// Text (fonts) needs the GUI application; any other command gets it.
+using Handler = int (*)(const ZwImage::CommandLine&);
+
+struct ModuleHandlers {
+    using Handler = ::Handler;
+    static constexpr Handler info = runInfo;
+    static constexpr Handler convert = runRender;
+    static constexpr Handler render = runRender;
+    static constexpr Handler frames = runFrames;
+    static constexpr Handler barcode = runBarcode;
+};
+
+constexpr auto Commands = ZwImage::commandTable<ModuleHandlers>();
+
+int usage(const QString& problem)
+{
+    fail(problem, ExitUsage);
+    printLine(stderr, ZwImage::usageText(Commands).arg(supportedExtensions()));
+    return ExitUsage;
+}
+
+QStringList argumentWords(int argc, char** argv)
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    return words;
+}
+
+// Commands that draw no text are served by a core application, which starts
+// much faster than a GUI one (that loads a platform plugin and fonts).
 bool needsGuiApplication(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QLatin1String word(argv[i]);
-        if (word.startsWith(QLatin1String("--")))
-            continue;
-        return word != QLatin1String("info") && word != QLatin1String("convert") && word != QLatin1String("frames")
-               && word != QLatin1String("render");
-    }
-    return false;
+    const ZwImage::CommandLine line = ZwImage::parseCommandLine(Commands, argumentWords(argc, argv));
+    const auto* command = ZwImage::findCommand(Commands, line.command);
+    return command && command->needsGraphicalHalf;
+}
+
+int dispatch(const ZwImage::CommandLine& line)
+{
+    if (!line.unknownOption.isEmpty())
+        return usage(unknownOption(line.unknownOption));
+    if (line.command.isEmpty())
+        return usage(QStringLiteral("no command given"));
+    const auto* command = ZwImage::findCommand(Commands, line.command);
+    if (!command)
+        return usage(QStringLiteral("unknown command %1").arg(line.command));
+    if (line.ownOptionsNotFirst || !command->accepts(line.arguments.size()))
+        return usage(QStringLiteral("wrong number of arguments for %1").arg(line.command));
+    zw::setBridgeDisabled(!line.bridgeEnabled);
+    zw::setZlibDisabled(!line.zlibEnabled);
+    return command->handler(line);
 }
 
 } // namespace
 
 int zwimageRunCommand(int argc, char** argv)
 {
-    qInstallMessageHandler(qtMessages);
+    setUp("zwimage");
     std::unique_ptr<QCoreApplication> app;
     if (needsGuiApplication(argc, argv)) {
         // The tool shows no windows, so it never needs a display.
@@ -258,34 +281,5 @@ int zwimageRunCommand(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     zw::installPromptService(std::make_shared<ConsolePrompts>());
-
-    const QStringList arguments = app->arguments().mid(1);
-    if (arguments.size() >= 3 && arguments[0] == QLatin1String("barcode"))
-        return runBarcode(arguments[1], arguments[2], arguments.mid(3));
-    QStringList words;
-    for (const QString& argument : arguments) {
-        if (argument == QLatin1String("--no-bridge"))
-            zw::setBridgeDisabled(true);
-        else if (argument == QLatin1String("--no-zlib"))
-            zw::setZlibDisabled(true);
-        else if (argument.startsWith(QLatin1String("--")))
-            return usage(QStringLiteral("unknown option %1").arg(argument));
-        else
-            words << argument;
-    }
-    if (words.isEmpty())
-        return usage(QStringLiteral("no command given"));
-    const QString command = words.takeFirst();
-    if (command == QLatin1String("info") && words.size() == 1)
-        return runInfo(words[0]);
-    if (command == QLatin1String("convert") && words.size() == 2)
-        return runConvert(words[0], words[1]);
-    if (command == QLatin1String("frames") && words.size() == 2)
-        return runFrames(words[0], words[1]);
-    if (command == QLatin1String("render") && words.size() >= 3)
-        return runConvert(words[0], words[1], words.mid(2));
-    if (command == QLatin1String("info") || command == QLatin1String("convert") || command == QLatin1String("frames")
-        || command == QLatin1String("render") || command == QLatin1String("barcode"))
-        return usage(QStringLiteral("wrong number of arguments for %1").arg(command));
-    return usage(QStringLiteral("unknown command %1").arg(command));
+    return dispatch(ZwImage::parseCommandLine(Commands, app->arguments().mid(1)));
 }

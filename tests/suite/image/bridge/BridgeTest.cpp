@@ -1,3 +1,4 @@
+#include "../../../support/ImagePixels.h"
 #include "image/bridge/clsGDIPlus.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
@@ -14,17 +15,6 @@
 #include <array>
 
 namespace {
-
-uchar* pixelAt(clsImageMMX& image, int x, int y)
-{
-    return clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
-}
-
-std::array<uchar, 4> pixel(clsImageMMX& image, int x, int y)
-{
-    const uchar* p = pixelAt(image, x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
 
 // A 3 x 1 opaque image: blue, green, red from the left.
 void primaries(clsImageMMX& image)
@@ -90,14 +80,14 @@ TEST(Bridge, DrawingMirrorsThroughOrientationAndOpacityZeroDrawsNothing)
     const qintptr dc = host.LoadDIBinDC(true);
     clsGDIPlus bridge;
     EXPECT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 0, 0, 0, 3, 1, 0, 0, 3, 1, false, -1, 0, 0));
-    EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixelBytes(host, 0, 0), (std::array<uchar, 4>{0, 0, 0, 0}));
 
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 100, 0, 0, -3, 1, 0, 0, 3, 1, false, -1, 0, 0));
     EXPECT_EQ(bridge.orientation(), clsGDIPlus::OrientBoth);
-    EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{0, 0, 255, 255})) << "red first: mirrored";
+    EXPECT_EQ(pixelBytes(host, 0, 0), (std::array<uchar, 4>{0, 0, 255, 255})) << "red first: mirrored";
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 100, 0, 0, 3, 1, 0, 0, 3, 1, false, -1, 0, 0));
     EXPECT_EQ(bridge.orientation(), clsGDIPlus::OrientVertical);
-    EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelBytes(host, 0, 0), (std::array<uchar, 4>{255, 0, 0, 255}));
     host.LoadDIBinDC(false);
 }
 
@@ -111,13 +101,13 @@ TEST(Bridge, ColourMatrixGreyLightAndOpacity)
     const qintptr dc = host.LoadDIBinDC(true);
     clsGDIPlus bridge;
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 100, 0, 0, 1, 1, 0, 0, 1, 1, false, 0, 0, 0));
-    EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{148, 148, 148, 255}));
+    EXPECT_EQ(pixelBytes(host, 0, 0), (std::array<uchar, 4>{148, 148, 148, 255}));
     std::fill_n(clsImageMMXPrivate::get(host).bits, 4, 0);
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 100, 0, 0, 1, 1, 0, 0, 1, 1, false, -1, 0, 20));
-    EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{61, 251, 151, 255})) << "+ 0.2 * 255 each";
+    EXPECT_EQ(pixelBytes(host, 0, 0), (std::array<uchar, 4>{61, 251, 151, 255})) << "+ 0.2 * 255 each";
     std::fill_n(clsImageMMXPrivate::get(host).bits, 4, 0);
     ASSERT_TRUE(bridge.DrawWithGdiPlus(image, dc, 0, 50, 0, 0, 1, 1, 0, 0, 1, 1, false, -1, 0, 0));
-    EXPECT_EQ(pixel(host, 0, 0)[3], 128) << "alpha * 0.5, rounded";
+    EXPECT_EQ(pixelBytes(host, 0, 0)[3], 128) << "alpha * 0.5, rounded";
     host.LoadDIBinDC(false);
 }
 
@@ -130,7 +120,7 @@ TEST(Bridge, LoadsWhatOwnDecodersDoNotRead)
     ASSERT_TRUE(bridge.LoadWithGdiPlus(QString(), png(one), image, 0));
     EXPECT_FALSE(image.Alpha());
     EXPECT_EQ(image.ImageType(), zw::imgPNG);
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{3, 2, 1, 255}));
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{3, 2, 1, 255}));
 
     // A TIFF reaches the bridge through the common loader: none of the own
     // decoders nor the picture loader reads it.
@@ -165,5 +155,5 @@ TEST(Bridge, RenderTurnsAboutTheDestinationCentre)
     // 4 x 2 about (4, 4) turned a quarter: columns 3..4, rows 2..5.
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(pixel(host, x, y)[3], (x >= 3 && x <= 4 && y >= 2 && y <= 5) ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(pixelBytes(host, x, y)[3], (x >= 3 && x <= 4 && y >= 2 && y <= 5) ? 255 : 0) << x << "," << y;
 }

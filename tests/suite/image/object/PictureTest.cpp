@@ -1,3 +1,5 @@
+#include "../../../support/FileBytes.h"
+
 #include "ImageFixtures.h"
 
 #include "image/pixels/Mod_Y.h"
@@ -15,12 +17,6 @@
 namespace gdi = zw::gdi;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QSize bitmapSize(qintptr bitmap)
 {

@@ -58,7 +58,7 @@ TEST(TrimImage, OneVisiblePixelAndPartialMethods)
     ASSERT_TRUE(image.TrimImage(true, 0, &x, &y, &w, &h));
     EXPECT_EQ((std::array{x, y, w, h}), (std::array{0, 0, 1, 1}));
     EXPECT_EQ(image.Width(), 1);
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{1, 2, 3, 255}));
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{1, 2, 3, 255}));
 }
 
 TEST(TrimImage, AllTransparentAnswersFalseWithAnEmptyRectangle)
@@ -98,7 +98,7 @@ TEST(DropShadow, MatchesAStraightforwardBoxBlur)
                     alpha == 0 ? std::array<uchar, 4>{0, 0, 0, 0}
                                : std::array<uchar, 4>{uchar(0x33 * alpha / 255), uchar(0x66 * alpha / 255),
                                                       uchar(0xCC * alpha / 255), uchar(alpha)};
-                ASSERT_EQ(pixel(*shadow, x, y), expected) << "depth " << depth << " at " << x << "," << y;
+                ASSERT_EQ(pixelBytes(*shadow, x, y), expected) << "depth " << depth << " at " << x << "," << y;
             }
     }
     clsImageMMX empty;
@@ -110,14 +110,14 @@ TEST(PixelEffects, BlendToColor)
     clsImageMMX image;
     opaque(image, 2, 1, {10, 20, 30, 255});
     ASSERT_TRUE(image.BlendToColor(0x0000FF, 0));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{10, 20, 30, 255}));
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{10, 20, 30, 255}));
     ASSERT_TRUE(image.BlendToColor(0x0000FF, 100));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<uchar, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelBytes(image, 1, 0), (std::array<uchar, 4>{0, 0, 255, 255}));
 
     // A translucent pixel keeps premultiplied colours (never above its alpha).
     std::copy_n(std::array<uchar, 4>{64, 0, 0, 128}.begin(), 4, pixelAt(image, 0, 0));
     ASSERT_TRUE(image.BlendToColor(0xFFFFFF, 50));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{96, 64, 64, 128}));
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{96, 64, 64, 128}));
 }
 
 // The rule stated on straight colours: the visible colour s = v / a moves
@@ -137,7 +137,7 @@ TEST(PixelEffects, BlendToColorMovesTheVisibleColourTowardTheBlendColour)
         image.InitializeDIB(1, 1);
         std::copy_n(stored.begin(), 4, pixelAt(image, 0, 0));
         ASSERT_TRUE(image.BlendToColor(blend[2] | blend[1] << 8 | blend[0] << 16, o));
-        const auto after = pixel(image, 0, 0);
+        const auto after = pixelBytes(image, 0, 0);
         for (int b = 0; b < 3; ++b) {
             const double straight = a ? stored[size_t(b)] * 255.0 / a : 0;
             const double moved = straight + (blend[size_t(b)] - straight) * o / 100.0;
@@ -156,11 +156,11 @@ TEST(PixelEffects, MakeTransparentAndRevert)
     ASSERT_TRUE(image.MakeTransparent(0x0000FF));
     EXPECT_TRUE(image.Alpha());
     EXPECT_EQ(image.ImageType(), zw::imgBmpPARGB);
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{0, 0, 0, 0}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<uchar, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(pixelBytes(image, 1, 0), (std::array<uchar, 4>{255, 0, 0, 255}));
 
     ASSERT_TRUE(image.MakeTransparent(0x0000FF, true));
-    EXPECT_EQ(pixel(image, 2, 0), (std::array<uchar, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelBytes(image, 2, 0), (std::array<uchar, 4>{0, 0, 255, 255}));
     EXPECT_FALSE(image.Alpha());
     EXPECT_EQ(image.ImageType(), zw::imgBitmap);
 }
@@ -172,32 +172,32 @@ TEST(PixelEffects, GreyInverseMirrorLightenChecker)
     std::copy_n(std::array<uchar, 4>{0, 0, 0, 0}.begin(), 4, pixelAt(image, 1, 0));
     EXPECT_FALSE(image.MakeGrayScale(-1));
     ASSERT_TRUE(image.MakeGrayScale(0));
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{148, 148, 148, 255}));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<uchar, 4>{0, 0, 0, 0})) << "alpha 0 untouched";
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{148, 148, 148, 255}));
+    EXPECT_EQ(pixelBytes(image, 1, 0), (std::array<uchar, 4>{0, 0, 0, 0})) << "alpha 0 untouched";
 
     ASSERT_TRUE(image.MakeImageInverse());
-    EXPECT_EQ(pixel(image, 0, 0), (std::array<uchar, 4>{107, 107, 107, 255}));
+    EXPECT_EQ(pixelBytes(image, 0, 0), (std::array<uchar, 4>{107, 107, 107, 255}));
 
     EXPECT_FALSE(image.MirrorImage(false, false));
     ASSERT_TRUE(image.MirrorImage(true, false));
-    EXPECT_EQ(pixel(image, 1, 0), (std::array<uchar, 4>{107, 107, 107, 255}));
+    EXPECT_EQ(pixelBytes(image, 1, 0), (std::array<uchar, 4>{107, 107, 107, 255}));
 
     clsImageMMX light;
     opaque(light, 1, 1, {100, 0, 250, 255});
     EXPECT_FALSE(light.MakeLighterDarker(0));
     EXPECT_FALSE(light.MakeLighterDarker(101)) << "out of range counts as 0";
     ASSERT_TRUE(light.MakeLighterDarker(50));
-    EXPECT_EQ(pixel(light, 0, 0), (std::array<uchar, 4>{227, 127, 255, 255}));
+    EXPECT_EQ(pixelBytes(light, 0, 0), (std::array<uchar, 4>{227, 127, 255, 255}));
     ASSERT_TRUE(light.MakeLighterDarker(-50));
-    EXPECT_EQ(pixel(light, 0, 0), (std::array<uchar, 4>{100, 0, 128, 255}));
+    EXPECT_EQ(pixelBytes(light, 0, 0), (std::array<uchar, 4>{100, 0, 128, 255}));
 
     clsImageMMX board;
     board.InitializeDIB(5, 4);
     ASSERT_TRUE(board.CreateCheckerBoard(2, 0x0000FF, 0x00FF00));
-    EXPECT_EQ(pixel(board, 1, 1), (std::array<uchar, 4>{0, 0, 255, 255}));
-    EXPECT_EQ(pixel(board, 2, 0), (std::array<uchar, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(pixel(board, 0, 2), (std::array<uchar, 4>{0, 255, 0, 255}));
-    EXPECT_EQ(pixel(board, 4, 1), (std::array<uchar, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelBytes(board, 1, 1), (std::array<uchar, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(pixelBytes(board, 2, 0), (std::array<uchar, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelBytes(board, 0, 2), (std::array<uchar, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixelBytes(board, 4, 1), (std::array<uchar, 4>{0, 0, 255, 255}));
     EXPECT_EQ(board.ImageType(), zw::imgCheckerBoard);
     EXPECT_FALSE(board.Alpha());
     EXPECT_FALSE(board.CreateCheckerBoard(0));
@@ -283,13 +283,13 @@ TEST(Resize, ScalesMirrorsAndKeepsState)
     image.setTag(42);
     ASSERT_TRUE(image.Resize(4, 2));
     EXPECT_EQ(image.Width(), 4);
-    EXPECT_EQ(pixel(image, 1, 1)[0], 1);
-    EXPECT_EQ(pixel(image, 2, 0)[0], 2);
+    EXPECT_EQ(pixelBytes(image, 1, 1)[0], 1);
+    EXPECT_EQ(pixelBytes(image, 2, 0)[0], 2);
     EXPECT_EQ(image.ImageType(), zw::imgBitmap);
     EXPECT_EQ(image.Tag(), QVariant(42));
     ASSERT_TRUE(image.Resize(-4, 0));
-    EXPECT_EQ(pixel(image, 0, 0)[0], 2) << "negative width mirrors";
-    EXPECT_EQ(pixel(image, 3, 1)[0], 1);
+    EXPECT_EQ(pixelBytes(image, 0, 0)[0], 2) << "negative width mirrors";
+    EXPECT_EQ(pixelBytes(image, 3, 1)[0], 1);
     clsImageMMX empty;
     EXPECT_FALSE(empty.Resize(3, 3));
 }
@@ -306,7 +306,7 @@ TEST(Text, TransparentBackgroundGivesCoverageAsAlpha)
     int partial = 0, full = 0;
     for (int y = 0; y < text.Height(); ++y)
         for (int x = 0; x < text.Width(); ++x) {
-            const auto p = pixel(text, x, y);
+            const auto p = pixelBytes(text, x, y);
             ASSERT_EQ(p[0], 0);
             ASSERT_EQ(p[1], 0);
             ASSERT_LE(p[2], p[3]) << "premultiplied";
@@ -325,6 +325,6 @@ TEST(Text, TransparentBackgroundGivesCoverageAsAlpha)
     bool inked = false;
     for (int y = 0; y < 30 && !inked; ++y)
         for (int x = 0; x < 60 && !inked; ++x)
-            inked = pixel(card, x, y)[0] < 128;
+            inked = pixelBytes(card, x, y)[0] < 128;
     EXPECT_TRUE(inked);
 }

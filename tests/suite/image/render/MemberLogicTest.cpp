@@ -91,7 +91,7 @@ TEST(MemberLogic, RenderDropShadowJitDrawsTheShadowWhereAsked)
             const bool inside = x >= 2 && x < 6 && y >= 1 && y < 4;
             const std::array<uchar, 4> expected = inside ? std::array<uchar, 4>{0x33, 0x66, 0x99, 255}
                                                          : std::array<uchar, 4>{0, 0, 0, 0};
-            ASSERT_EQ(pixel(host, x, y), expected) << x << "," << y;
+            ASSERT_EQ(pixelBytes(host, x, y), expected) << x << "," << y;
         }
 
     // Onto a black DC at 50 %: byte opacity 127, so each byte is about c x 127 / 255

@@ -150,7 +150,7 @@ TEST(Render, MirroredPartOfAnImageComesFromThatPartOnly)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int fromX = across ? srcX + w - 1 - x : srcX + x, fromY = down ? srcY + h - 1 - y : srcY + y;
-                ASSERT_EQ(pixel(host, x, y), (std::array<uchar, 4>{uchar(fromX), uchar(fromY), 7, 255}))
+                ASSERT_EQ(pixelBytes(host, x, y), (std::array<uchar, 4>{uchar(fromX), uchar(fromY), 7, 255}))
                     << "round " << round << (across ? " across" : "") << (down ? " down" : "") << " at " << x << ","
                     << y;
             }
@@ -165,8 +165,8 @@ TEST(Render, IntoHostImageBlendsAlphaToo)
     host.InitializeDIB(2, 1);
     fill(host, {0, 100, 0, 100});
     ASSERT_TRUE(image.Render(0, 1, 0, 0, 0, 0, 0, 0, 0, 100, true, true, &host));
-    EXPECT_EQ(pixel(host, 1, 0), (std::array<uchar, 4>{0, 49, 128, 177})) << "D * 127 / 255 + S, alpha as a colour";
-    EXPECT_EQ(pixel(host, 0, 0), (std::array<uchar, 4>{0, 100, 0, 100}));
+    EXPECT_EQ(pixelBytes(host, 1, 0), (std::array<uchar, 4>{0, 49, 128, 177})) << "D * 127 / 255 + S, alpha as a colour";
+    EXPECT_EQ(pixelBytes(host, 0, 0), (std::array<uchar, 4>{0, 100, 0, 100}));
 }
 
 TEST(Render, GreyScaleAndLighteningThroughTheOwnPipeline)

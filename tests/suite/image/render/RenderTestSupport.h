@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../../support/ImagePixels.h"
 #include "image/object/clsImageMMXPrivate.h"
 #include "platform/gdi/Gdi.h"
 
@@ -10,18 +11,6 @@
 #include <random>
 
 namespace rendertest {
-
-// The 4 bytes (B, G, R, A) of pixel (x, y) of an image object, y from the top.
-inline uchar* pixelAt(clsImageMMX& image, int x, int y)
-{
-    return clsImageMMXPrivate::get(image).bits + (qint64(image.Height() - 1 - y) * image.Width() + x) * 4;
-}
-
-inline std::array<uchar, 4> pixel(clsImageMMX& image, int x, int y)
-{
-    const uchar* p = pixelAt(image, x, y);
-    return {p[0], p[1], p[2], p[3]};
-}
 
 inline void fill(clsImageMMX& image, std::array<uchar, 4> bgra)
 {

@@ -1,3 +1,5 @@
+#include "../../../support/FileBytes.h"
+
 #include "RenderTestSupport.h"
 #include "../../../support/ScriptedZeltPrompts.h"
 #include "image/object/clsImageMMXPrivate.h"
@@ -21,12 +23,6 @@ quint32 le32(const QByteArray& bytes, int offset)
     return qFromLittleEndian<quint32>(bytes.constData() + offset);
 }
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class ScriptedPrompts : public ::testing::Test {
 protected:
     void SetUp() override { zw::installPromptService(prompts); }
@@ -46,7 +42,7 @@ TEST(SaveToFile, BmpLayoutWithAndWithoutAlpha)
     image.setAlpha(false);
     const QString path = dir.filePath(QStringLiteral("opaque.bmp"));
     ASSERT_TRUE(image.SaveToFile(path));
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = readFile(path);
     ASSERT_EQ(bytes.size(), 78);
     EXPECT_TRUE(bytes.startsWith("BM"));
     EXPECT_EQ(le32(bytes, 2), 78u);
@@ -62,7 +58,7 @@ TEST(SaveToFile, BmpLayoutWithAndWithoutAlpha)
     image.setAlpha(true);
     const QString alphaPath = dir.filePath(QStringLiteral("alpha.bmp"));
     ASSERT_TRUE(image.SaveToFile(alphaPath));
-    const QByteArray alpha = fileBytes(alphaPath);
+    const QByteArray alpha = readFile(alphaPath);
     ASSERT_EQ(alpha.size(), 54 + 24);
     EXPECT_EQ(qFromLittleEndian<quint16>(alpha.constData() + 28), 32);
     EXPECT_EQ(alpha.mid(54), QByteArray(reinterpret_cast<const char*>(clsImageMMXPrivate::get(image).bits), 24));
@@ -86,17 +82,17 @@ TEST_F(ScriptedPrompts, OverwriteQuestionBeforeReplacing)
     }
     prompts->queueAnswer(zw::PromptResultNo);
     EXPECT_FALSE(image.SaveToFile(path));
-    EXPECT_EQ(fileBytes(path), QByteArray("old"));
+    EXPECT_EQ(readFile(path), QByteArray("old"));
     ASSERT_EQ(prompts->shownPrompts().size(), 1);
     EXPECT_TRUE(prompts->shownPrompts()[0].contains(QStringLiteral("Overwrite existing file?")));
 
     EXPECT_TRUE(image.SaveToFile(path, false));
-    EXPECT_EQ(fileBytes(path).size(), 78);
+    EXPECT_EQ(readFile(path).size(), 78);
     EXPECT_EQ(prompts->shownPrompts().size(), 1) << "not asked";
 
     prompts->queueAnswer(zw::PromptResultYes);
     EXPECT_TRUE(image.SaveToFile_JPG(path));
-    EXPECT_TRUE(fileBytes(path).startsWith("\xff\xd8\xff"));
+    EXPECT_TRUE(readFile(path).startsWith("\xff\xd8\xff"));
 }
 
 TEST(SaveJpeg, QualityIsHeldBetween30And100)

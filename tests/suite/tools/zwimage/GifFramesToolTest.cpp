@@ -2,17 +2,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../../../support/FileBytes.h"
 #include "ZwImageRun.h"
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(ZwImageGif, FramesWritesEveryComposedFrame)
 {
@@ -24,8 +15,8 @@ TEST(ZwImageGif, FramesWritesEveryComposedFrame)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out.trimmed(), "5");
     for (int frame = 2; frame <= 5; ++frame)
-        EXPECT_EQ(readAll(QStringLiteral("%1.%2.rgba").arg(prefix).arg(frame)),
-                  readAll(QStringLiteral(ZW_CORPUS_DIR "/gif/animation.%1.rgba").arg(frame - 2)))
+        EXPECT_EQ(readFile(QStringLiteral("%1.%2.rgba").arg(prefix).arg(frame)),
+                  readFile(QStringLiteral(ZW_CORPUS_DIR "/gif/animation.%1.rgba").arg(frame - 2)))
             << "frame " << frame;
     EXPECT_FALSE(QFile::exists(prefix + ".6.rgba"));
 

@@ -2,17 +2,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../../../support/FileBytes.h"
 #include "ZwImageRun.h"
-
-namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(ZwImageTga, ConvertWritesTargaThatReadsBackTheSame)
 {
@@ -30,7 +21,7 @@ TEST(ZwImageTga, ConvertWritesTargaThatReadsBackTheSame)
         ASSERT_EQ(zwimage({"convert", input, tga}).exitCode, 0);
         ASSERT_EQ(zwimage({"convert", input, dir.filePath("original.rgba")}).exitCode, 0);
         ASSERT_EQ(zwimage({"convert", tga, dir.filePath("copy.rgba")}).exitCode, 0);
-        EXPECT_EQ(contents(dir.filePath("original.rgba")), contents(dir.filePath("copy.rgba")));
-        EXPECT_FALSE(contents(dir.filePath("copy.rgba")).isEmpty());
+        EXPECT_EQ(readFile(dir.filePath("original.rgba")), readFile(dir.filePath("copy.rgba")));
+        EXPECT_FALSE(readFile(dir.filePath("copy.rgba")).isEmpty());
     }
 }

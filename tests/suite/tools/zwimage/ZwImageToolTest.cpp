@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "../../../support/FileBytes.h"
 #include "ZwImageRun.h"
 
 namespace {
@@ -46,6 +47,10 @@ TEST(ZwImageTool, BadRequestsFailWithAMessage)
         {{}, 2, "no command given"},
         {{"resize", "a", "b"}, 2, "unknown command resize"},
         {{"info"}, 2, "wrong number of arguments for info"},
+        {{"frames", junk}, 2, "wrong number of arguments for frames"},
+        // barcode's own options follow it, so it must come first.
+        {{"--no-bridge", "barcode", "1", dir.filePath("out.png")}, 2, "wrong number of arguments for barcode"},
+        {{"info", "a", "b"}, 2, "zwimage barcode TEXT OUT"},
         {{"--fast", "info", junk}, 2, "unknown option --fast"},
         {{"info", dir.filePath("missing.png")}, 1, "no such file"},
         {{"--no-bridge", "info", junk}, 1, "not an image any decoder reads"},
@@ -79,9 +84,7 @@ TEST(ZwImageTool, Convert32BitBitmapMatchesImageMagick)
         ASSERT_TRUE(reference.waitForFinished(60000));
         const QByteArray expected = reference.readAllStandardOutput();
         ASSERT_FALSE(expected.isEmpty());
-        QFile ours(output);
-        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
-        EXPECT_EQ(ours.readAll(), expected) << name;
+        EXPECT_EQ(readFile(output), expected) << name;
     }
 }
 
@@ -106,9 +109,8 @@ TEST(ZwImageTool, InfoAndBitmapRoundTrip)
     ASSERT_EQ(zwimage({"convert", input, first}).exitCode, 0);
     const ToolRun reread = zwimage({"convert", bmp, second});
     ASSERT_EQ(reread.exitCode, 0) << reread.err.toStdString();
-    QFile a(first), b(second);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_FALSE(readFile(first).isEmpty());
+    EXPECT_EQ(readFile(first), readFile(second));
 }
 
 // The bridge names the format it reads from the data's first bytes, so a
