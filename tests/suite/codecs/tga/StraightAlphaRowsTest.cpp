@@ -1,7 +1,7 @@
 // Classifying 32-bit rows one by one, in either memory order, must settle
 // each picture as the whole-picture classification does, pixels included.
 #include "codecs/common/StraightAlphaRows.h"
-#include "image/object/Mod_YAlpha.h"
+#include "image/pixels/Mod_YAlpha.h"
 
 #include <gtest/gtest.h>
 
