@@ -11,6 +11,7 @@ packages=(
   libspng-dev libpng-dev libgif-dev libstb-dev pngcheck imagemagick libxml2-utils
   zbar-tools
   fonts-dejavu-core xvfb xauth
+  file
 )
 
 missing=()
