@@ -1,5 +1,7 @@
 #include "import/ImportPlan.h"
 
+#include "Invariant.h"
+
 #include "core/storage/SqliteConnection.h"
 
 #include <QDate>
@@ -163,7 +165,7 @@ int ImportPlan::tickedCount() const
 
 Cents ImportPlan::tickedTotal(const std::vector<StatementEntry>& entries) const
 {
-    Q_ASSERT(entries.size() == rows.size());
+    ZW_INVARIANT(entries.size() == rows.size());
     Cents total = 0;
     for (size_t row = 0; row < rows.size(); ++row)
         if (rows[row].ticked)

@@ -1,5 +1,7 @@
 #include "import/ImportWriter.h"
 
+#include "Invariant.h"
+
 #include "core/storage/SqliteConnection.h"
 #include "core/basRegistering.h"
 
@@ -29,7 +31,7 @@ double amountOfCents(Cents amount) { return double(amount) / CentsPerUnit; }
 ImportResult writeImport(SqliteConnection& db, const ImportSource& source, const std::vector<StatementEntry>& entries,
                          const ImportPlan& plan, const ImportProgress& progress)
 {
-    Q_ASSERT(entries.size() == plan.rows.size() && entries.size() == plan.identities.size());
+    ZW_INVARIANT(entries.size() == plan.rows.size() && entries.size() == plan.identities.size());
     const QString now = FormattaData(QDateTime::currentDateTime());
     const qint64 toWrite = plan.tickedCount();
     SavepointTransaction work = db.beginWork();

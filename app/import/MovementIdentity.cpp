@@ -1,12 +1,13 @@
 #include "import/MovementIdentity.h"
 
+#include "Invariant.h"
+
 #include <QCryptographicHash>
 #include <QHash>
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
-#include <cassert>
 
 namespace {
 const QChar FieldSeparator(0x1F);  // cannot occur in a normalised text or a reference
@@ -53,7 +54,7 @@ std::vector<int> occurrencesOf(const std::vector<StatementEntry>& entries)
         const QString content = rowContent(entry);
         keys.push_back({qHash(content, FirstSeed), qHash(content, SecondSeed)});
     }
-    assert(entries.size() <= std::numeric_limits<quint32>::max());
+    ZW_INVARIANT(entries.size() <= std::numeric_limits<quint32>::max());
     std::vector<quint32> order(entries.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return keys[a] < keys[b]; });
@@ -67,7 +68,7 @@ std::vector<int> occurrencesOf(const std::vector<StatementEntry>& entries)
 
 Fingerprint movementFingerprint(const StatementEntry& entry, int occurrence)
 {
-    assert(occurrence >= 0);
+    ZW_INVARIANT(occurrence >= 0);
     return fingerprintOf(rowContent(entry), occurrence);
 }
 
