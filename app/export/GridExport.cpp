@@ -1,5 +1,7 @@
 #include "export/GridExport.h"
 
+#include "Invariant.h"
+
 #include "core/AppError.h"
 #include "core/MoneyText.h"
 #include "core/TemporaryFiles.h"
@@ -18,7 +20,6 @@
 
 #include <xlsxwriter.h>
 
-#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -88,7 +89,7 @@ public:
     }
     void flush()
     {
-        assert(m_out);
+        ZW_INVARIANT(m_out);
         const QByteArray bytes = m_text.toUtf8();
         if (m_out->write(bytes) != bytes.size())
             failWrite(m_out->fileName(), m_out->errorString());

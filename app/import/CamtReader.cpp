@@ -1,3 +1,4 @@
+#include "Invariant.h"
 #include "import/CamtReader.h"
 
 #include "import/AmountText.h"
@@ -82,7 +83,7 @@ private:
 
     bool parentIs(const char* name, int up = 1) const
     {
-        Q_ASSERT(parentName(QString::fromLatin1(name)));
+        ZW_INVARIANT(parentName(QString::fromLatin1(name)));
         if (int(m_path.size()) <= up - 1)
             return false;
         const char* parent = m_path[m_path.size() - size_t(up)];

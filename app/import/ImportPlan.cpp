@@ -1,5 +1,7 @@
 #include "import/ImportPlan.h"
 
+#include "Invariant.h"
+
 #include "core/storage/SqliteConnection.h"
 
 #include <QDate>
@@ -172,7 +174,7 @@ void ImportPlanner::add(const std::vector<StatementEntry>& batch)
         if (!entry.bankReference.isEmpty()) {
             auto slot = m_referenceIndex.find(entry.bankReference);
             if (slot == m_referenceIndex.end()) {
-                Q_ASSERT(m_references.size() < size_t(std::numeric_limits<qint32>::max()));
+                ZW_INVARIANT(m_references.size() < size_t(std::numeric_limits<qint32>::max()));
                 slot = m_referenceIndex.insert(entry.bankReference, qint32(m_references.size()));
                 m_references.push_back(entry.bankReference);
                 m_referenceUses.push_back(0);

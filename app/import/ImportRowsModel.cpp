@@ -1,5 +1,7 @@
 #include "import/ImportRowsModel.h"
 
+#include "Invariant.h"
+
 #include "core/MoneyText.h"
 #include "import/ImportWriter.h"
 
@@ -16,7 +18,7 @@ ImportRowsModel::ImportRowsModel(QObject* parent) : QAbstractTableModel(parent) 
 
 void ImportRowsModel::show(const std::vector<StatementEntry>* entries, ImportPlan* plan)
 {
-    Q_ASSERT(!entries == !plan && (!entries || entries->size() == plan->rows.size()));
+    ZW_INVARIANT(!entries == !plan && (!entries || entries->size() == plan->rows.size()));
     beginResetModel();
     m_entries = entries;
     m_plan = plan;

@@ -1,5 +1,8 @@
 #include "import/ImportWriter.h"
 
+#include "Invariant.h"
+
+#include "core/storage/SqliteConnection.h"
 #include "core/basRegistering.h"
 #include "import/IsoDate.h"
 
@@ -79,7 +82,7 @@ ImportWriter::ImportWriter(SqliteConnection& db, const ImportSource& source, con
       m_toWrite(plan.tickedCount()), m_now(FormattaData(QDateTime::currentDateTime()).toUtf8()),
       m_insertMany(prepareInsert(db, RowsPerInsert)), m_insertOne(prepareInsert(db, 1))
 {
-    Q_ASSERT(plan.rows.size() == plan.identities.size());
+    ZW_INVARIANT(plan.rows.size() == plan.identities.size());
     m_result.importId = insertImportRecord(db, source, plan.accountId, m_now);
     for (PreparedStatement* insert : {&m_insertMany, &m_insertOne})
         insert->bind(AccountSlot, plan.accountId).bindUtf8(CreatedSlot, m_now).bind(ImportSlot, m_result.importId);

@@ -5,7 +5,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
 constexpr char FieldSeparator = 0x1F;  // cannot occur in a normalised text or a reference

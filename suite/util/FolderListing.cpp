@@ -1,5 +1,7 @@
 #include "util/FolderListing.h"
 
+#include "Invariant.h"
+
 #include "platform/files/RegularFile.h"
 
 #include "util/FileAttributes.h"
@@ -127,7 +129,7 @@ void addDescriptions(QStringList& records, FileTypes& types)
             return;
         }
         const QString name = records.at(i).section(FieldSeparator, 0, 0);
-        Q_ASSERT(!name.isEmpty());
+        ZW_INVARIANT(!name.isEmpty());
         records[i] += FieldSeparator + types.description(FileTypes::extensionOf(name));
     }
 }
@@ -246,7 +248,7 @@ QStringList listFilesRecursively(const QString& folder, quint32 attributeMask, c
                 kept.append(files.at(i));
         files = kept;
     }
-    Q_ASSERT(!files.isEmpty() && files.first().isEmpty());
+    ZW_INVARIANT(!files.isEmpty() && files.first().isEmpty());
     if (visited)
         *visited = folders;
     return files;

@@ -1,5 +1,7 @@
 #include "util/GradientKernels.h"
 
+#include "Invariant.h"
+
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -39,7 +41,7 @@ public:
         m_start(start), m_negative(delta < 0), m_wholeStep(std::abs(delta) / span), m_partStep(std::abs(delta) % span),
         m_span(span)
     {
-        Q_ASSERT(span > 0);
+        ZW_INVARIANT(span > 0);
     }
     int next()
     {

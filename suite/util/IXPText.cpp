@@ -1,6 +1,8 @@
 // The utility object's XP-style text and fonts.
 #include <zeltwerk2010/IXP.h>
 
+#include "Invariant.h"
+
 #include "platform/gdi/Gdi.h"
 #include "platform/text/Ansi.h"
 
@@ -25,7 +27,7 @@ constexpr int COLOR_GRAYTEXT = 17;
 // a * b / c rounded to the nearest integer, halves away from zero.
 int mulDivRounded(qint64 a, qint64 b, qint64 c)
 {
-    Q_ASSERT(c > 0);
+    ZW_INVARIANT(c > 0);
     const qint64 product = a * b;
     return int(product >= 0 ? (product + c / 2) / c : (product - c / 2) / c);
 }

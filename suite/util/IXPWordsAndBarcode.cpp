@@ -1,6 +1,8 @@
 // Numbers in words, and Code 39 barcodes drawn on a late-bound surface.
 #include <zeltwerk2010/IXP.h>
 
+#include "Invariant.h"
+
 #include <zeltwerk2010/LateBound.h>
 
 #include "platform/com/RuntimeErrors.h"
@@ -178,7 +180,7 @@ qint32 IXP::GenerateBarcode(QObject* oPic, QString& sBarcode, const QString& sSt
         drawBox(oPic, x, y, x + barWidth, bottom, Black);
         x += barWidth;
     }
-    Q_ASSERT(x == right);
+    ZW_INVARIANT(x == right);
     drawBox(oPic, x, y, x + 1, bottom, White);
     iEndX = qint16(x + 1);
 

@@ -1,5 +1,7 @@
 #include "util/SystemImageList.h"
 
+#include "Invariant.h"
+
 #include "platform/windowsystem/Window.h"
 
 #include <QApplication>
@@ -83,7 +85,7 @@ void SystemImageList::addMissingImages()
         m_list = win::ImageList_Create(SmallIconSize, SmallIconSize, win::ILC_COLOR32 | win::ILC_MASK, 0, 0);
     for (int index = win::ImageList_GetImageCount(m_list); index < m_names.size(); ++index) {
         [[maybe_unused]] const int added = win::imageListAppend(m_list, smallIcon(m_names[index]));
-        Q_ASSERT(added == index);
+        ZW_INVARIANT(added == index);
     }
 }
 

@@ -1,22 +1,23 @@
 #include "core/storage/PagedRows.h"
 
+#include "Invariant.h"
+
 #include <algorithm>
-#include <cassert>
 
 PagedRows::PagedRows(int rowCount, int pageRows) : m_rowCount(rowCount), m_pageRows(pageRows)
 {
-    assert(rowCount >= 0 && pageRows > 0);
+    ZW_INVARIANT(rowCount >= 0 && pageRows > 0);
 }
 
 const RowValues& PagedRows::row(int index)
 {
-    assert(index >= 0 && index < m_rowCount);
+    ZW_INVARIANT(index >= 0 && index < m_rowCount);
     return page(index / m_pageRows).rows[size_t(index % m_pageRows)];
 }
 
 void PagedRows::visitRows(int first, int count, const RowVisitor& visit)
 {
-    assert(first >= 0 && count >= 0 && first + count <= m_rowCount);
+    ZW_INVARIANT(first >= 0 && count >= 0 && first + count <= m_rowCount);
     std::vector<RowCell> cells;
     for (int index = first; index < first + count; ++index) {
         RowCell::holdRow(row(index), cells);
@@ -38,7 +39,7 @@ const PagedRows::Page& PagedRows::page(int number)
         }
         const int count = std::min(m_pageRows, m_rowCount - first);
         readPage(first, count, fresh.rows);
-        assert(fresh.rows.size() == size_t(count));
+        ZW_INVARIANT(fresh.rows.size() == size_t(count));
         m_pages.push_front(std::move(fresh));
     }
     return m_pages.front();

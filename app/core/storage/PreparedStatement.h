@@ -36,6 +36,8 @@ public:
     bool isNullAt(int column) const;
 
 private:
+    void requireSlot(int slot) const;
+    void requireColumn(int column) const;
     sqlite3* m_db;
     SqliteStatement m_statement;
 };

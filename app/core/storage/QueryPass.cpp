@@ -1,5 +1,7 @@
 #include "core/storage/QueryPass.h"
 
+#include "Invariant.h"
+
 #include "core/AppError.h"
 #include "core/storage/PagedRows.h"
 #include "core/storage/SqliteConnection.h"
@@ -9,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
 constexpr int KeyColumn = 0;
@@ -115,7 +116,7 @@ public:
     // Whether reading the second page seeks rather than scans the tables.
     bool seeksByKey()
     {
-        assert(rowCount() > pageRows());
+        ZW_INVARIANT(rowCount() > pageRows());
         std::vector<RowValues> rows;
         const int before = sqlite3_stmt_status(m_pageQuery.get(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
         readPage(pageRows(), std::min(pageRows(), rowCount() - pageRows()), rows);
@@ -150,7 +151,7 @@ private:
     {
         if (m_connectionAlive.expired())
             throw connectionClosed();
-        assert(count > 0);
+        ZW_INVARIANT(count > 0);
         sqlite3_stmt* query = m_pageQuery.get();
         const ResetOnExit reset{query};
         sqlite3_bind_int64(query, 1, m_keys[size_t(first)]);
@@ -395,7 +396,7 @@ QVariant sqliteValue(sqlite3_stmt* statement, int column)
 
 Recordset runQueryPass(sqlite3* db, sqlite3_stmt* query, const QStringList& names, int pageRows, std::weak_ptr<void> connectionAlive)
 {
-    assert(pageRows > 0);
+    ZW_INVARIANT(pageRows > 0);
     const int columns = int(names.size());
     // Only a query that reads can run again for its pages.
     const bool pageable = columns > 0 && sqlite3_stmt_readonly(query) && sqlite3_bind_parameter_count(query) == 0;

@@ -1,9 +1,10 @@
 #include "core/storage/ReadAheadVfs.h"
 
+#include "Invariant.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -228,7 +229,7 @@ const char* ReadAheadVfs::name()
     static sqlite3_vfs vfs = [] {
         sqlite3_initialize();
         sqlite3_vfs* parent = sqlite3_vfs_find(nullptr);
-        assert(parent);
+        ZW_INVARIANT(parent);
         return makeVfs(parent);
     }();
     static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;

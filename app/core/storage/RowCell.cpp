@@ -1,11 +1,12 @@
 #include "core/storage/RowCell.h"
 
-#include <sqlite3.h>
+#include "Invariant.h"
 
-#include <cassert>
+#include <sqlite3.h>
 
 RowCell RowCell::fromStatement(sqlite3_stmt* statement, int column)
 {
+    ZW_INVARIANT(statement && column >= 0 && column < sqlite3_data_count(statement));
     RowCell cell;
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -51,19 +52,19 @@ void RowCell::holdRow(const std::vector<QVariant>& values, std::vector<RowCell>&
 
 qint64 RowCell::integer() const
 {
-    assert(m_kind == Kind::Integer);
+    ZW_INVARIANT(m_kind == Kind::Integer);
     return m_integer;
 }
 
 double RowCell::real() const
 {
-    assert(m_kind == Kind::Real);
+    ZW_INVARIANT(m_kind == Kind::Real);
     return m_real;
 }
 
 QByteArrayView RowCell::bytes() const
 {
-    assert(m_kind == Kind::Text || m_kind == Kind::Blob);
+    ZW_INVARIANT(m_kind == Kind::Text || m_kind == Kind::Blob);
     return m_bytes;
 }
 

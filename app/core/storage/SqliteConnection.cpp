@@ -1,5 +1,6 @@
 #include "core/storage/SqliteConnection.h"
 #include "core/storage/SqliteErrors.h"
+#include "Invariant.h"
 
 #include "core/AppError.h"
 #include "core/storage/QueryPass.h"
@@ -10,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include <cassert>
 #include <cstring>
 #include <memory>
 
@@ -217,7 +217,7 @@ int SqliteConnection::progressCallback(void* connection)
 
 void SqliteConnection::limitChangesTo(const QStringList& tables)
 {
-    Q_ASSERT(!m_readOnly);  // one authorizer at a time
+    ZW_INVARIANT(!m_readOnly);  // one authorizer at a time
     m_writableTables = tables;
     if (m_db)
         sqlite3_set_authorizer(m_db, tables.isEmpty() ? nullptr : limitedChangesAuthorizer, this);
@@ -275,7 +275,7 @@ QStringList SqliteConnection::columnNames(const QString& sql)
 
 void SqliteConnection::setPageRows(int rows)
 {
-    assert(rows > 0);
+    ZW_INVARIANT(rows > 0);
     m_pageRows = rows;
 }
 

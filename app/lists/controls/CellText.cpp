@@ -1,10 +1,10 @@
 #include "lists/controls/CellText.h"
 
+#include "Invariant.h"
+
 #include "core/MoneyText.h"
 
 #include <QLocale>
-
-#include <cassert>
 
 namespace {
 // The date rules read QString and ASCII bytes alike, one character at a time.
@@ -26,7 +26,7 @@ int number(const Text& text, int from, int length)
 {
     int value = 0;
     for (int i = from; i < from + length; ++i) {
-        assert(unit(text, i) >= u'0' && unit(text, i) <= u'9');
+        ZW_INVARIANT(unit(text, i) >= u'0' && unit(text, i) <= u'9');
         value = value * 10 + (unit(text, i) - u'0');
     }
     return value;
@@ -73,7 +73,7 @@ StoredDate storedDateKind(QLatin1StringView text) { return dateKind(text); }
 
 void appendDisplayedDate(QByteArray& out, QLatin1StringView stored, StoredDate kind)
 {
-    assert(kind != StoredDate::None && kind == storedDateKind(stored));
+    ZW_INVARIANT(kind != StoredDate::None && kind == storedDateKind(stored));
     appendRearrangedDate(out, QByteArrayView(stored.data(), stored.size()), kind == StoredDate::DateTime);
 }
 

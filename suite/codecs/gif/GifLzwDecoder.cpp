@@ -1,6 +1,6 @@
 #include "codecs/gif/GifLzwDecoder.h"
 
-#include "codecs/common/Invariant.h"
+#include "Invariant.h"
 
 #include <algorithm>
 #include <cstring>

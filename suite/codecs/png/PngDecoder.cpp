@@ -1,6 +1,6 @@
 #include "codecs/png/PngDecoder.h"
 
-#include "codecs/common/Invariant.h"
+#include "Invariant.h"
 #include "codecs/inflate/Inflater.h"
 #include "codecs/png/PngChunkReader.h"
 #include "codecs/png/PngFormat.h"

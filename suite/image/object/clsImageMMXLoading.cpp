@@ -1,5 +1,6 @@
 // Loading, the original-format cache and the BMP rendition of clsImageMMX.
 #include <zeltwerk2010/ZeltPrompt.h>
+#include "Invariant.h"
 #include <zeltwerk2010/clsGIF.h>
 #include <zeltwerk2010/clsImageMMX.h>
 
@@ -37,7 +38,7 @@ constexpr int bmpInfoHeaderSize = 40;
 // whole words, in the same order.
 void packRows24(const uchar* bits, int width, int height, uchar* out)
 {
-    Q_ASSERT(width > 0 && height > 0);
+    ZW_INVARIANT(width > 0 && height > 0);
     constexpr int Bgr = 3;
     const qint64 rowBytes = Mod_Y::AlignedScanBytes(24, width);
     const uchar* in = bits;

@@ -1,5 +1,7 @@
 #include "image/render/PixelKernels.h"
 
+#include "Invariant.h"
+
 #include "platform/CpuFeatures.h"
 #include "platform/VectorForms.h"
 
@@ -480,7 +482,7 @@ void bilinearRow(const uchar* row0, const uchar* row1, double rowWeight0, double
 void rotateBilinearSpan(const PixelView& image, const PixelRect& rect, const RotationWalk& walk, int count,
                         uchar* out)
 {
-    Q_ASSERT(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= image.width && rect.y + rect.height <= image.height);
+    ZW_INVARIANT(rect.x >= 0 && rect.y >= 0 && rect.x + rect.width <= image.width && rect.y + rect.height <= image.height);
     const auto at = [&](int i) { return std::pair{walk.x + i * walk.stepX, walk.y + i * walk.stepY}; };
     // Positions are linear in i, so the pixels with all four neighbours inside
     // form one run; the few before and after it take the border form.

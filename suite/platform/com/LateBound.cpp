@@ -1,5 +1,7 @@
 #include <zeltwerk2010/LateBound.h>
 
+#include "Invariant.h"
+
 #include "platform/com/RuntimeErrors.h"
 
 #include <zeltwerk2010/ByteArray2D.h>
@@ -78,7 +80,7 @@ void registerParameterTypeNames()
         qRegisterMetaType<QMimeData*>();
         return true;
     }();
-    Q_ASSERT(registered);
+    ZW_INVARIANT(registered);
 }
 
 // A pointer to a value (not to an object) is an optional by-reference

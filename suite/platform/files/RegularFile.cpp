@@ -1,5 +1,7 @@
 #include "platform/files/RegularFile.h"
 
+#include "Invariant.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -42,7 +44,7 @@ RegularFile::~RegularFile()
 
 qint64 RegularFile::read(char* into, qint64 count)
 {
-    Q_ASSERT(isOpen() && count >= 0);
+    ZW_INVARIANT(isOpen() && count >= 0);
     for (;;) {
         const ssize_t got = ::read(m_fd, into, size_t(count));
         if (got >= 0 || errno != EINTR)

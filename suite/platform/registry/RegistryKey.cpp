@@ -1,5 +1,7 @@
 #include "platform/registry/RegistryKey.h"
 
+#include "Invariant.h"
+
 #include "platform/registry/RegistryFiles.h"
 
 #include <QFileInfo>
@@ -129,7 +131,7 @@ QString defaultValueEntry(const QString& keyPlace)
 RegistryKey::RegistryKey(std::shared_ptr<QSettings> file, QString settingsPath)
     : m_file(std::move(file)), m_path(std::move(settingsPath))
 {
-    Q_ASSERT(m_file && !m_path.isEmpty());
+    ZW_INVARIANT(m_file && !m_path.isEmpty());
 }
 
 std::optional<RegistryKey> RegistryKey::resolve(quint32 root, const QString& path, bool create)

@@ -1,5 +1,7 @@
 #include "platform/windowsystem/Window.h"
 
+#include "Invariant.h"
+
 #include <QBitmap>
 #include <QPainter>
 #include <QWidget>
@@ -92,7 +94,7 @@ int appendStrip(ImageList& list, const QImage& strip)
 // Puts the image, scaled to the list's size, at `index` (-1 appends); its index.
 int placeImage(ImageList& list, int index, const QImage& image)
 {
-    Q_ASSERT(index >= -1 && index < int(list.images.size()));
+    ZW_INVARIANT(index >= -1 && index < int(list.images.size()));
     const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                               .scaled(list.cx, list.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (index == -1) {

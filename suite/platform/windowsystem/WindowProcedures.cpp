@@ -1,5 +1,7 @@
 #include "platform/windowsystem/WindowTable.h"
 
+#include "Invariant.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -135,7 +137,7 @@ LRESULT runOwnHandling(QWidget* widget, const WindowEntry& entry, QEvent* event,
     if (all) {
         static_cast<QObject*>(widget)->event(event);
     } else {
-        Q_ASSERT(event->type() == QEvent::KeyPress && passed.size() == 2);
+        ZW_INVARIANT(event->type() == QEvent::KeyPress && passed.size() == 2);
         QKeyEvent remainder = keyRemainder(*static_cast<QKeyEvent*>(event), passed.front());
         static_cast<QObject*>(widget)->event(&remainder);
         event->setAccepted(remainder.isAccepted());

@@ -1,5 +1,7 @@
 #include "platform/windowsystem/WindowTable.h"
 
+#include "Invariant.h"
+
 #include <QWidget>
 
 #include <unordered_map>
@@ -42,7 +44,7 @@ WindowEntry* WindowTable::findWidget(const QObject* widget)
 
 WindowEntry& WindowTable::ensure(QWidget* widget)
 {
-    Q_ASSERT(widget);
+    ZW_INVARIANT(widget);
     if (WindowEntry* existing = findWidget(widget))
         return *existing;
     Table& t = table();
@@ -55,7 +57,7 @@ WindowEntry& WindowTable::ensure(QWidget* widget)
     QObject::connect(widget, &QObject::destroyed, [handle, widget] {
         Table& t = table();
         const auto it = t.entries.find(handle);
-        Q_ASSERT(it != t.entries.end());
+        ZW_INVARIANT(it != t.entries.end());
         std::unique_ptr<WindowEntry> gone = std::move(it->second);
         t.entries.erase(it);
         t.byWidget.erase(widget);
