@@ -1,6 +1,6 @@
-#include "Invariant.h"
 #include "import/CamtReader.h"
 
+#include "Invariant.h"
 #include "import/AmountText.h"
 #include "import/IsoDate.h"
 
