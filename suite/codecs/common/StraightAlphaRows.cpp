@@ -1,6 +1,6 @@
 #include "codecs/common/StraightAlphaRows.h"
 
-#include "codecs/common/Invariant.h"
+#include "Invariant.h"
 #include "codecs/common/AlphaRows.h"
 
 #include <zeltwerk2010/ImageTypes.h>
