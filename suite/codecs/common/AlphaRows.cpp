@@ -1,5 +1,6 @@
 #include "codecs/common/AlphaRows.h"
 
+#include "codecs/common/PremultipliedWords.h"
 #include "platform/CpuFeatures.h"
 #include "platform/VectorForms.h"
 
@@ -35,14 +36,6 @@ void countAlphaPortable(const uchar* p, qint64 count, AlphaCounts& counts)
 
 #ifdef ZW_HAVE_SSE2_FORMS
 
-// Colours of eight pixel halves in 16-bit lanes times their own alpha, divided by 255.
-__m128i premultipliedLanes(__m128i lanes)
-{
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
-    const __m128i product = _mm_mullo_epi16(lanes, alpha);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_set1_epi16(1)), _mm_srli_epi16(product, 8)), 8);
-}
-
 // Four pixels at a time; the alpha bytes are kept as they are.
 qint64 premultiplySse2(const uchar* source, uchar* target, qint64 count)
 {
@@ -51,8 +44,8 @@ qint64 premultiplySse2(const uchar* source, uchar* target, qint64 count)
     qint64 i = 0;
     for (; i + 4 <= count; i += 4, source += 16, target += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
-        const __m128i packed = _mm_packus_epi16(premultipliedLanes(_mm_unpacklo_epi8(v, zero)),
-                                                premultipliedLanes(_mm_unpackhi_epi8(v, zero)));
+        const __m128i packed = _mm_packus_epi16(premultiplyWords(_mm_unpacklo_epi8(v, zero)),
+                                                premultiplyWords(_mm_unpackhi_epi8(v, zero)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(target),
                          _mm_or_si128(_mm_andnot_si128(alphaBytes, packed), _mm_and_si128(v, alphaBytes)));
     }
@@ -90,14 +83,6 @@ qint64 countAlphaSse2(const uchar* p, qint64 count, AlphaCounts& counts)
 
 #ifdef ZW_HAVE_AVX2_FORMS
 
-ZW_AVX2 __m256i premultipliedLanesAvx2(__m256i lanes)
-{
-    const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(lanes, 0xFF), 0xFF);
-    const __m256i product = _mm256_mullo_epi16(lanes, alpha);
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(1)), _mm256_srli_epi16(product, 8)), 8);
-}
-
 // Eight pixels at a time; unpacking and packing stay within each 128-bit half.
 ZW_AVX2 qint64 premultiplyAvx2(const uchar* source, uchar* target, qint64 count)
 {
@@ -106,8 +91,8 @@ ZW_AVX2 qint64 premultiplyAvx2(const uchar* source, uchar* target, qint64 count)
     qint64 i = 0;
     for (; i + 8 <= count; i += 8, source += 32, target += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source));
-        const __m256i packed = _mm256_packus_epi16(premultipliedLanesAvx2(_mm256_unpacklo_epi8(v, zero)),
-                                                   premultipliedLanesAvx2(_mm256_unpackhi_epi8(v, zero)));
+        const __m256i packed = _mm256_packus_epi16(premultiplyWordsAvx2(_mm256_unpacklo_epi8(v, zero)),
+                                                   premultiplyWordsAvx2(_mm256_unpackhi_epi8(v, zero)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target),
                             _mm256_or_si256(_mm256_andnot_si256(alphaBytes, packed), _mm256_and_si256(v, alphaBytes)));
     }

@@ -2,7 +2,7 @@
 
 #include "image/object/PremultipliedAlpha.h"
 #include "platform/CpuFeatures.h"
-#include "codecs/png/PngVectorPixels.h"
+#include "codecs/common/PremultipliedWords.h"
 #include "platform/VectorForms.h"
 
 #include <cstring>
@@ -70,8 +70,8 @@ void convertRgba8Sse2(const uchar* row, int count, uchar* dst)
         const __m128i swapped =
             _mm_shufflehi_epi16(_mm_shufflelo_epi16(redBlue, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1));
         const __m128i bgra = _mm_or_si128(swapped, _mm_and_si128(rgba, greenAlpha));
-        const __m128i colours = _mm_packus_epi16(premultiplyWords(_mm_unpacklo_epi8(bgra, zero)),
-                                                 premultiplyWords(_mm_unpackhi_epi8(bgra, zero)));
+        const __m128i colours = _mm_packus_epi16(AlphaRows::premultiplyWords(_mm_unpacklo_epi8(bgra, zero)),
+                                                 AlphaRows::premultiplyWords(_mm_unpackhi_epi8(bgra, zero)));
         storeFour(dst, _mm_or_si128(_mm_andnot_si128(alphaBytes, colours), _mm_and_si128(bgra, alphaBytes)));
     }
     convertRgba8Portable(row + i * 4, count - i, dst);
@@ -116,18 +116,6 @@ ZW_AVX2 void convertRgb8Avx2(const uchar* row, int count, uchar* dst, quint32 ke
     convertRgb8Portable(row + i * 3, count - i, dst, key);
 }
 
-ZW_AVX2 inline __m256i divideBy255Avx2(__m256i x)
-{
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-}
-
-ZW_AVX2 inline __m256i premultiplyWordsAvx2(__m256i bgra)
-{
-    const __m256i alphaOrder = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, //
-                                                6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    return divideBy255Avx2(_mm256_mullo_epi16(bgra, _mm256_shuffle_epi8(bgra, alphaOrder)));
-}
-
 ZW_AVX2 void convertRgba8Avx2(const uchar* row, int count, uchar* dst)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -139,8 +127,8 @@ ZW_AVX2 void convertRgba8Avx2(const uchar* row, int count, uchar* dst)
         const __m256i bgra =
             _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4)), toBgra);
         // Both unpacks and the pack work within lanes, so the pixel order holds.
-        const __m256i colours = _mm256_packus_epi16(premultiplyWordsAvx2(_mm256_unpacklo_epi8(bgra, zero)),
-                                                    premultiplyWordsAvx2(_mm256_unpackhi_epi8(bgra, zero)));
+        const __m256i colours = _mm256_packus_epi16(AlphaRows::premultiplyWordsAvx2(_mm256_unpacklo_epi8(bgra, zero)),
+                                                    AlphaRows::premultiplyWordsAvx2(_mm256_unpackhi_epi8(bgra, zero)));
         storeEight(dst, _mm256_or_si256(_mm256_andnot_si256(alphaBytes, colours), _mm256_and_si256(bgra, alphaBytes)));
     }
     convertRgba8Portable(row + i * 4, count - i, dst);

@@ -2,7 +2,7 @@
 
 #include "codecs/png/PngFormat.h"
 #include "codecs/png/PngPixelRows.h"
-#include "codecs/png/PngVectorPixels.h"
+#include "codecs/common/PremultipliedWords.h"
 #include "platform/CpuFeatures.h"
 #include "platform/VectorForms.h"
 
@@ -112,7 +112,7 @@ struct RgbaPixels {
     {
         const __m128i bgra = _mm_shufflelo_epi16(_mm_unpacklo_epi8(value, _mm_setzero_si128()), _MM_SHUFFLE(3, 0, 1, 2));
         const __m128i alphaWord = _mm_set_epi16(0, 0, 0, 0, -1, 0, 0, 0);
-        const __m128i words = _mm_or_si128(_mm_andnot_si128(alphaWord, premultiplyWords(bgra)), _mm_and_si128(alphaWord, bgra));
+        const __m128i words = _mm_or_si128(_mm_andnot_si128(alphaWord, AlphaRows::premultiplyWords(bgra)), _mm_and_si128(alphaWord, bgra));
         _mm_stream_si32(reinterpret_cast<int*>(pixels + index * 4), _mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     }
 };
